@@ -1,0 +1,29 @@
+# Shared settings for our own targets: warnings as errors, the repository root on
+# the include path (`#include "engine/scene/game_object.h"`).
+
+function(pegfall_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
+    -Wno-error=deprecated-declarations)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# pegfall_library(NAME SOURCES... [DEPS targets...])
+function(pegfall_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  pegfall_defaults(${name})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# pegfall_test(NAME SOURCES... DEPS targets... [LABELS ...])
+# One GoogleTest binary; its cases are listed for CTest when the tests run,
+# so the build does not start every sanitized binary.
+function(pegfall_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  pegfall_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${ARG_LABELS}"
+    ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;PEGFALL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

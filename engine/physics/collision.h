@@ -1,0 +1,19 @@
+#pragma once
+#include "engine/scene/math.h"
+
+namespace engine {
+
+class Collider;
+class GameObject;
+
+/// What a collision callback learns about the other body. Delivered after the
+/// physics step, so handlers may create and destroy objects.
+struct Collision {
+  Collider* collider = nullptr;      ///< the other collider
+  GameObject* gameObject = nullptr;  ///< the other collider's object
+  Vec3 point;                        ///< first contact point, world units
+  Vec3 normal;                       ///< contact normal, pointing away from the other body
+  Vec3 relativeVelocity;             ///< world units per second
+};
+
+}  // namespace engine
