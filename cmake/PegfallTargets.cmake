@@ -17,15 +17,17 @@ endfunction()
 
 # pegfall_test(NAME SOURCES... DEPS targets... [LABELS ...])
 # One GoogleTest binary; its cases are listed for CTest when the tests run,
-# so the build does not start every sanitized binary.
+# so the build does not start every sanitized binary. The shared test main
+# (tests/support/test_main.cpp) selects SDL's dummy drivers unless the
+# environment already names others, and sets PEGFALL_SOURCE_DIR.
 function(pegfall_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
   pegfall_defaults(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
-  set(properties ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;PEGFALL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
-  if(ARG_LABELS)
-    list(APPEND properties LABELS "${ARG_LABELS}")
+  target_compile_definitions(${name} PRIVATE PEGFALL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock)
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS unit)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()
