@@ -1,0 +1,59 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "engine/app/service.h"
+#include "engine/storage/write_file_atomically.h"
+
+namespace engine {
+
+class App;
+
+/// Stored preferences: text, int and float values by key, kept in
+/// "preferences.json" in the data folder. Changes live in memory until `Save`
+/// (or the App closing) writes them crash-safely. A preference file that cannot
+/// be read or parsed is renamed aside ("preferences.json.corrupt-<time>") with a
+/// warning, and the preferences start empty.
+class Preferences : public Service {
+ public:
+  static constexpr const char* kFileName = "preferences.json";
+
+  explicit Preferences(App& app);
+  /// Saves unsaved changes.
+  ~Preferences() override;
+
+  /// The value at `key`, or `fallback` when there is none or it has another type.
+  std::string GetString(std::string_view key, std::string_view fallback = {}) const;
+  int GetInt(std::string_view key, int fallback = 0) const;
+  float GetFloat(std::string_view key, float fallback = 0) const;
+
+  /// False (with a warning, nothing changed) when the key or text is not valid
+  /// UTF-8 or the float is not finite: the file could not hold it.
+  bool SetString(std::string_view key, std::string_view value);
+  bool SetInt(std::string_view key, int value);
+  bool SetFloat(std::string_view key, float value);
+
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  /// Writes every value now. A failure is logged and returned; the previous
+  /// file stays as it was and the values stay in memory.
+  WriteResult Save();
+  const std::filesystem::path& FilePath() const { return mPath; }
+
+ private:
+  using Value = std::variant<std::string, int, float>;
+  void Load();
+  void SetAside(std::string_view reason);
+  bool Store(std::string_view key, Value value);
+
+  std::filesystem::path mPath;
+  std::map<std::string, Value, std::less<>> mValues;
+  bool mDirty = false;
+};
+
+}  // namespace engine
