@@ -1,0 +1,152 @@
+#include "engine/ui/input_field.h"
+
+#include <SDL_keycode.h>
+
+#include <cstring>
+
+#include "engine/app/app.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_service.h"
+
+namespace engine {
+
+namespace {
+
+/// The next code point of `s` from `i` (advancing `i`), or -1 for a broken sequence (skipping one byte).
+long NextCodePoint(std::string_view s, std::size_t& i) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char b0 = byte(i);
+  int length = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
+  if (length == 0 || i + length > s.size()) {
+    ++i;
+    return -1;
+  }
+  long cp = length == 1 ? b0 : b0 & (0x7F >> length);
+  for (int k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) {
+      ++i;
+      return -1;
+    }
+    cp = (cp << 6) | (byte(i + k) & 0x3F);
+  }
+  static constexpr long kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMinimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return -1;
+  }
+  i += length;
+  return cp;
+}
+
+int CountCodePoints(std::string_view s) {
+  int n = 0;
+  for (char c : s)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+bool IsAsciiAlnum(long c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+}  // namespace
+
+std::string InputField::Filtered(std::string text, std::string_view typed) const {
+  int count = CountCodePoints(text);
+  for (std::size_t i = 0; i < typed.size();) {
+    std::size_t start = i;
+    long c = NextCodePoint(typed, i);
+    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) continue;  // broken, or a control character
+    if (mLimit > 0 && count >= mLimit) break;
+    char last = text.empty() ? '\0' : text.back();
+    bool takes = true;
+    switch (mContentType) {
+      case ContentType::Any: break;
+      case ContentType::Digits: takes = c >= '0' && c <= '9'; break;
+      case ContentType::Email:
+        if (c == '@')
+          takes = !text.empty() && text.find('@') == std::string::npos;
+        else if (c == '.')
+          takes = !text.empty() && last != '.' && last != '@';
+        else
+          takes = IsAsciiAlnum(c) || (c < 0x80 && std::strchr("!#$%&'*+-/=?^_`{|}~", static_cast<char>(c)));
+        break;
+    }
+    if (!takes) continue;
+    text.append(typed.substr(start, i - start));
+    ++count;
+  }
+  return text;
+}
+
+void InputField::Change(std::string text) {
+  if (text == mText) return;
+  mText = std::move(text);
+  Refresh();
+  mOnValueChanged.Invoke(mText);
+}
+
+void InputField::SetText(std::string_view utf8) { Change(Filtered({}, utf8)); }
+
+void InputField::SetCharacterLimit(int limit) {
+  mLimit = limit < 0 ? 0 : limit;
+  Change(Filtered({}, mText));
+}
+
+void InputField::SetContentType(ContentType type) {
+  mContentType = type;
+  Change(Filtered({}, mText));
+}
+
+void InputField::SetTextComponent(Text* text) {
+  mTextComponent = MakeRef(text);
+  Refresh();
+}
+
+void InputField::SetPlaceholder(Graphic* placeholder) {
+  mPlaceholder = MakeRef(placeholder);
+  Refresh();
+}
+
+void InputField::Refresh() const {
+  if (Text* text = mTextComponent.Get()) text->SetText(mText);
+  if (Graphic* placeholder = mPlaceholder.Get()) placeholder->SetEnabled(mText.empty());
+}
+
+void InputField::Focus() {
+  if (mFocused || !IsInteractable()) return;
+  GetApp().Get<UiService>().SetFocus(this);
+  mFocused = true;
+}
+
+void InputField::Unfocus() {
+  if (mFocused) GetApp().Get<UiService>().SetFocus(nullptr);
+}
+
+void InputField::HandleClick() { Focus(); }
+
+void InputField::HandleTextInput(std::string_view utf8) {
+  if (IsInteractable()) Change(Filtered(mText, utf8));
+}
+
+void InputField::HandleKeyDown(int key) {
+  if (!IsInteractable()) return;
+  if (key == SDLK_BACKSPACE && !mText.empty()) {
+    std::size_t end = mText.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(mText[end]) & 0xC0) == 0x80) --end;
+    Change(mText.substr(0, end));
+  } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+    mOnSubmit.Invoke(mText);
+    Unfocus();
+  }
+}
+
+void InputField::HandleFocusLost() {
+  mFocused = false;
+  mOnEndEdit.Invoke(mText);
+}
+
+void InputField::OnDisable() {
+  Selectable::OnDisable();
+  Unfocus();
+}
+
+}  // namespace engine
