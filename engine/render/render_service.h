@@ -9,8 +9,10 @@
 namespace engine {
 
 class App;
+class WorldDrawable;
 
-/// The world camera: a perspective camera looking down -z at the board plane.
+/// The world camera: a perspective camera looking from `position` at
+/// `target`; by default along +z at the board plane z = 0, x right, y up.
 struct Camera {
   Vec3 position{0, 0, -10};  ///< world units
   Vec3 target{0, 0, 0};
@@ -24,7 +26,9 @@ struct Camera {
 /// App's window, or the null backend when headless. Each frame, at the render
 /// phase, it draws the world through the camera, then every layer in order
 /// (the UI canvas is one), then presents. With `--screenshot FILE --frames N`
-/// it saves frame N as a PNG and quits the App.
+/// (AppOptions screenshotPath, screenshotFrames) it saves the App's frame N
+/// as a PNG and quits the App: exit code 0 when saved, 1 when it could not
+/// be (a headless run has no pixels; an unwritable path).
 class RenderService : public Service {
  public:
   explicit RenderService(App& app);
@@ -42,7 +46,17 @@ class RenderService : public Service {
   int AddLayer(int order, std::function<void(Renderer&)> draw);
   void RemoveLayer(int id);
 
+  /// Replaces the backend (tests draw into a recording one).
+  void SetBackend(std::unique_ptr<Renderer> backend) { mBackend = std::move(backend); }
+
  private:
+  friend class WorldDrawable;
+  void Register(WorldDrawable& drawable);
+  void Unregister(WorldDrawable& drawable);
+  void RenderFrame();
+  void DrawWorld();
+  void TakeScreenshotIfDue();
+
   App& mApp;
   std::unique_ptr<Renderer> mBackend;
   Camera mCamera;
@@ -53,6 +67,7 @@ class RenderService : public Service {
   std::vector<Layer> mLayers;
   int mNextLayerId = 1;
   int mHook = 0;
+  std::vector<WorldDrawable*> mDrawables;  ///< in registration order
 };
 
 }  // namespace engine

@@ -67,7 +67,10 @@ class Renderer {
   /// Size the text would take on one line (or wrapped at `wrapWidth` when > 0).
   virtual Vec2 MeasureText(const TextStyle& style, std::string_view utf8, float wrapWidth = 0) = 0;
 
-  /// Writes the next presented frame (or, between frames, the last one) to a PNG.
+  /// Writes the frame to a PNG: inside a frame what is drawn so far (call it
+  /// after the last draw to get the frame as presented), between frames the
+  /// last presented one where the backend keeps it. False, with the reason
+  /// logged, when nothing could be written.
   virtual bool SaveScreenshot(const std::string& path) = 0;
 
   /// Draw calls issued since BeginFrame (tests and benchmarks read it).

@@ -1,0 +1,238 @@
+#include "engine/render/text_layout.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+constexpr std::size_t kLayoutCacheEntries = 2048;
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Decodes one code point at `i` and moves past it; a malformed sequence
+// gives U+FFFD and moves one byte.
+char32_t Decode(std::string_view s, std::size_t& i) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char b0 = byte(i);
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
+  int length = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
+  if (length == 0 || b0 > 0xF4 || i + length > s.size()) {
+    ++i;
+    return kReplacement;
+  }
+  char32_t cp = b0 & (0x7F >> length);
+  for (int k = 1; k < length; ++k) {
+    unsigned char b = byte(i + k);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return kReplacement;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return kReplacement;
+  }
+  i += length;
+  return cp;
+}
+
+void Encode(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Code points that belong to the glyph before them: joiners, variation
+// selectors, skin tones, keycaps and flag tags.
+bool JoinsPrevious(char32_t cp) {
+  return cp == 0x200D || cp == 0xFE0E || cp == 0xFE0F || cp == 0x20E3 || (cp >= 0x1F3FB && cp <= 0x1F3FF) ||
+         (cp >= 0xE0020 && cp <= 0xE007F);
+}
+
+struct Glyph {
+  char32_t cp;
+  std::size_t begin, end;  ///< bytes in the sanitized text
+  bool emoji;
+};
+
+class Builder {
+ public:
+  Builder(FontLibrary& fonts, FontKey key, std::string text)
+      : mKey(key), mText(std::move(text)), mMain(fonts.Get(key)), mEmoji(fonts.Get(FontLibrary::EmojiKey())) {
+    mEmojiScale = static_cast<float>(TTF_FontHeight(mMain)) / static_cast<float>(TTF_FontHeight(mEmoji));
+    for (std::size_t i = 0; i < mText.size();) {
+      std::size_t begin = i;
+      char32_t cp = Decode(mText, i);
+      mGlyphs.push_back({cp, begin, i, false});
+    }
+    for (std::size_t g = 0; g < mGlyphs.size(); ++g) {
+      char32_t cp = mGlyphs[g].cp;
+      if (JoinsPrevious(cp)) {
+        mGlyphs[g].emoji = g > 0 && mGlyphs[g - 1].emoji;
+        continue;
+      }
+      // U+FE0F asks for the emoji picture of symbols the text faces also
+      // have (a heart, a star); otherwise the text face wins.
+      char32_t next = g + 1 < mGlyphs.size() ? mGlyphs[g + 1].cp : 0;
+      bool inMain = next != 0xFE0F && TTF_GlyphIsProvided32(mMain, cp);
+      mGlyphs[g].emoji = !inMain && TTF_GlyphIsProvided32(mEmoji, cp);
+    }
+  }
+
+  TextLayout Build(float wrapWidth) {
+    TextLayout layout;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i <= mGlyphs.size(); ++i) {
+      if (i < mGlyphs.size() && mGlyphs[i].cp != U'\n') continue;
+      std::size_t end = i;
+      if (end > lineStart && mGlyphs[end - 1].cp == U'\r') --end;
+      if (wrapWidth > 0)
+        Wrap(lineStart, end, wrapWidth, layout);
+      else
+        AddLine(lineStart, end, layout);
+      lineStart = i + 1;
+    }
+    const float lineSkip = static_cast<float>(TTF_FontLineSkip(mMain));
+    const float height = static_cast<float>(TTF_FontHeight(mMain));
+    for (std::size_t l = 0; l < layout.lineWidths.size(); ++l) {
+      layout.lineTops.push_back(static_cast<float>(l) * lineSkip);
+      layout.size.x = std::max(layout.size.x, layout.lineWidths[l]);
+    }
+    layout.size.y = static_cast<float>(layout.lineWidths.size() - 1) * lineSkip + height;
+    return layout;
+  }
+
+ private:
+  bool IsSpace(std::size_t i) const { return mGlyphs[i].cp == U' '; }
+
+  // Calls `fn(begin, end, emoji)` for each stretch of one font in [a, b).
+  template <class Fn>
+  void ForEachRun(std::size_t a, std::size_t b, Fn fn) const {
+    while (a < b) {
+      std::size_t e = a + 1;
+      while (e < b && mGlyphs[e].emoji == mGlyphs[a].emoji) ++e;
+      fn(a, e, mGlyphs[a].emoji);
+      a = e;
+    }
+  }
+
+  std::string Bytes(std::size_t a, std::size_t b) const {
+    return mText.substr(mGlyphs[a].begin, mGlyphs[b - 1].end - mGlyphs[a].begin);
+  }
+
+  Vec2 RunSize(const std::string& bytes, bool emoji) const {
+    int w = 0, h = 0;
+    TTF_SizeUTF8(emoji ? mEmoji : mMain, bytes.c_str(), &w, &h);
+    float scale = emoji ? mEmojiScale : 1.0f;
+    return {static_cast<float>(w) * scale, static_cast<float>(h) * scale};
+  }
+
+  float Width(std::size_t a, std::size_t b) const {
+    float width = 0;
+    ForEachRun(a, b, [&](std::size_t ra, std::size_t rb, bool emoji) { width += RunSize(Bytes(ra, rb), emoji).x; });
+    return width;
+  }
+
+  void AddLine(std::size_t a, std::size_t b, TextLayout& layout) const {
+    const int line = static_cast<int>(layout.lineWidths.size());
+    const float mainAscent = static_cast<float>(TTF_FontAscent(mMain));
+    const float emojiAscent = static_cast<float>(TTF_FontAscent(mEmoji)) * mEmojiScale;
+    float x = 0;
+    ForEachRun(a, b, [&](std::size_t ra, std::size_t rb, bool emoji) {
+      TextRun run;
+      run.font = emoji ? FontLibrary::EmojiKey() : mKey;
+      run.text = Bytes(ra, rb);
+      run.line = line;
+      run.size = RunSize(run.text, emoji);
+      run.scale = emoji ? mEmojiScale : 1.0f;
+      run.offset = {x, emoji ? mainAscent - emojiAscent : 0.0f};
+      x += run.size.x;
+      layout.runs.push_back(std::move(run));
+    });
+    layout.lineWidths.push_back(x);
+  }
+
+  // Greedy word wrap; a word wider than the line is broken between code points.
+  void Wrap(std::size_t a, std::size_t b, float width, TextLayout& layout) const {
+    std::size_t start = a;
+    do {
+      std::size_t end = start;
+      for (std::size_t p = start; p < b;) {
+        std::size_t q = p;
+        while (q < b && IsSpace(q)) ++q;
+        while (q < b && !IsSpace(q)) ++q;
+        if (Width(start, q) > width) break;
+        end = p = q;
+      }
+      if (end == start && start < b) {
+        end = start + 1;
+        while (end < b && !IsSpace(end) && Width(start, end + 1) <= width) ++end;
+      }
+      AddLine(start, end, layout);
+      start = end;
+      while (start < b && IsSpace(start)) ++start;
+    } while (start < b);
+  }
+
+  FontKey mKey;
+  std::string mText;
+  TTF_Font* mMain;
+  TTF_Font* mEmoji;
+  float mEmojiScale = 1;
+  std::vector<Glyph> mGlyphs;
+};
+
+}  // namespace
+
+std::string SanitizeUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp = Decode(text, i);
+    if (cp != 0) Encode(cp, out);  // SDL_ttf reads C strings
+  }
+  return out;
+}
+
+Vec2 TextLayout::RunPosition(std::size_t index, HAlign h, VAlign v, Rect box) const {
+  const TextRun& run = runs[index];
+  float free = box.w - lineWidths[run.line];
+  float x = box.x + (h == HAlign::Left ? 0 : h == HAlign::Center ? free / 2 : free);
+  float freeY = box.h - size.y;
+  float y = box.y + (v == VAlign::Top ? 0 : v == VAlign::Middle ? freeY / 2 : freeY);
+  return {x + run.offset.x, y + lineTops[run.line] + run.offset.y};
+}
+
+TextLayouter::TextLayouter(FontLibrary& fonts) : mFonts(fonts), mCache(kLayoutCacheEntries) {}
+
+const TextLayout& TextLayouter::Layout(FontFace face, float pixelHeight, std::string_view utf8, float wrapWidth) {
+  FontKey key = mFonts.KeyFor(face, pixelHeight);
+  int wrap = wrapWidth > 0 ? std::max(1, static_cast<int>(wrapWidth)) : 0;
+  std::string cacheKey = std::to_string(static_cast<int>(key.slot)) + ':' + std::to_string(key.pointSize) + ':' +
+                         std::to_string(wrap) + ':';
+  cacheKey += utf8;
+  if (const TextLayout* cached = mCache.Find(cacheKey)) return *cached;
+  Builder builder(mFonts, key, SanitizeUtf8(utf8));
+  return mCache.Insert(std::move(cacheKey), builder.Build(static_cast<float>(wrap)));
+}
+
+}  // namespace engine
