@@ -1,0 +1,35 @@
+#pragma once
+// A record kept in one file of the app's data folder. The text goes in and
+// out whole through two slots that subclasses change (JSON, encryption):
+// whole, because a save is written to a temporary file and renamed over the
+// old one only once all of it is safely down.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "client/framework/data_saver.h"
+#include "client/framework/save_file.h"
+
+template <class T>
+class FileSaver : public IDataSaver<T> {
+ public:
+  /// Keeps `filename` inside `directory` (the app's data folder, engine::Storage::DataDir()).
+  FileSaver(const std::filesystem::path& directory, std::string_view filename)
+      : m_Filename(GetDestPath(directory, filename)) {}
+
+  static std::filesystem::path GetDestPath(const std::filesystem::path& directory, std::string_view filename) {
+    return directory / filename;
+  }
+  const std::filesystem::path& Path() const { return m_Filename; }
+
+  void Delete() override { save_file::Remove(m_Filename); }
+
+ protected:
+  /// Replaces the file's content with `text`, crash-safely. Throws SaveError.
+  virtual void WriteText(std::string_view text) { save_file::Write(m_Filename, text); }
+  /// The file's whole content. Throws SaveError.
+  virtual std::string ReadText() { return save_file::Read(m_Filename); }
+  bool FileExists() const { return save_file::Exists(m_Filename); }
+
+  const std::filesystem::path m_Filename;
+};
