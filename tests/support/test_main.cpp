@@ -5,6 +5,10 @@
 
 #include <cstdlib>
 
+// SDL's X11 video opens a D-Bus connection that libdbus never frees (nobody
+// calls dbus_shutdown); windowed tests would otherwise fail the leak check.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", /*overwrite=*/0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);

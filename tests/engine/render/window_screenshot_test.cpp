@@ -16,10 +16,6 @@
 #include "engine/scene/game_object.h"
 #include "render_test_support.h"
 
-// X11 video opens a D-Bus connection that libdbus never frees without a
-// dbus_shutdown() nobody calls; it is not ours to report.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-
 namespace engine {
 namespace {
 
