@@ -1,0 +1,59 @@
+// pegfall: the game's entry point. Parses the command line, opens the App
+// (windowed or headless) and starts the first scene.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "engine/app/app.h"
+#include "engine/app/log.h"
+#include "engine/audio/audio_service.h"
+#include "engine/demo/demo_scene.h"
+#include "engine/render/render_service.h"
+
+namespace {
+
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+  return std::sscanf(text.c_str(), "%dx%d", &width, &height) == 2 && width >= 100 && height >= 100 &&
+         width <= 8192 && height <= 8192;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"pegfall — drop balls through the peg board"};
+  engine::AppOptions options;
+  options.headless = false;
+  options.width = 540;
+  options.height = 960;
+  std::string window = "540x960", assets = "assets";
+  std::uint64_t seed = 0;
+  cli.add_flag("--headless", options.headless, "run without a window or sound");
+  cli.add_option("--data-dir", options.dataDir, "keep preferences and saves in this folder");
+  cli.add_option("--window", window, "window size in pixels, WxH")->capture_default_str();
+  auto* seedOption = cli.add_option("--seed", seed, "seed of the random source");
+  cli.add_option("--screenshot", options.screenshotPath, "save frame --frames as this PNG, then quit");
+  cli.add_option("--frames", options.screenshotFrames, "frame to save with --screenshot")->check(CLI::PositiveNumber);
+  cli.add_option("--assets", assets, "folder of sounds and pictures")->check(CLI::ExistingDirectory);
+  CLI11_PARSE(cli, argc, argv);
+
+  if (!ParseWindowSize(window, options.width, options.height)) {
+    std::fprintf(stderr, "pegfall: --window wants WIDTHxHEIGHT, e.g. 540x960 (got '%s')\n", window.c_str());
+    return 2;
+  }
+  if (!options.screenshotPath.empty() && options.screenshotFrames == 0) options.screenshotFrames = 60;
+  if (*seedOption) options.seed = seed;
+
+  try {
+    engine::App app(options);
+    app.Get<engine::RenderService>();
+    app.Get<engine::AudioService>().LoadClips(assets + "/sounds");
+    engine::RegisterDemoScene(app);
+    app.Scenes().LoadSceneAsync(engine::kDemoSceneName, engine::LoadSceneMode::Single);
+    return app.Run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "pegfall: %s\n", e.what());
+    return 1;
+  }
+}
