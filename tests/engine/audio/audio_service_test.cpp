@@ -11,7 +11,7 @@
 #include "engine/app/app.h"
 #include "engine/app/log.h"
 #include "tests/engine/device/scoped_env.h"
-#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -22,8 +22,8 @@ using ::testing::FloatEq;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using testing::ScopedEnv;
-using testing::TempFolder;
-using testing::WriteFile;
+using pegtest::TempFolder;
+using pegtest::WriteFile;
 
 std::filesystem::path ShippedSounds() { return std::filesystem::path(std::getenv("PEGFALL_SOURCE_DIR")) / "assets/sounds"; }
 

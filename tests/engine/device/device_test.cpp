@@ -8,7 +8,7 @@
 #include "engine/app/log.h"
 #include "engine/storage/preferences.h"
 #include "tests/engine/device/scoped_env.h"
-#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -17,39 +17,32 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 using testing::ScopedEnv;
-using testing::TempFolder;
-
-AppOptions On(const TempFolder& folder, std::uint64_t seed = 1) {
-  AppOptions options;
-  options.dataDir = folder.Path().string();
-  options.seed = seed;
-  return options;
-}
+using pegtest::TempFolder;
 
 TEST(Device, IdIsAUuidV4KeptAcrossRunsAndDifferentOnAnotherInstall) {
   TempFolder first, second;
   std::string id;
   {
-    App app(On(first));
+    App app(first.AppOptions());
     id = app.Get<Device>().DeviceId();
     EXPECT_THAT(id, MatchesRegex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"));
-    App concurrent(On(first));  // saved at once, not only when the App closes
+    App concurrent(first.AppOptions());  // saved at once, not only when the App closes
     EXPECT_EQ(concurrent.Get<Device>().DeviceId(), id);
   }
-  App again(On(first));
+  App again(first.AppOptions());
   EXPECT_EQ(again.Get<Device>().DeviceId(), id);
   EXPECT_EQ(again.Get<Preferences>().GetString(Device::kDeviceIdKey), id);
-  App other(On(second));  // same seed: the id must not come from the App's random source
+  App other(second.AppOptions());  // same seed: the id must not come from the App's random source
   EXPECT_NE(other.Get<Device>().DeviceId(), id);
 }
 
 TEST(Device, AnIdStoredByAnEarlierInstallIsKept) {
   TempFolder folder;
   {
-    App app(On(folder));
+    App app(folder.AppOptions());
     app.Get<Preferences>().SetString(Device::kDeviceIdKey, "0123456789abcdef");
   }
-  App app(On(folder));
+  App app(folder.AppOptions());
   EXPECT_EQ(app.Get<Device>().DeviceId(), "0123456789abcdef");
 }
 
@@ -99,7 +92,7 @@ class DeviceOpenUrl : public ::testing::TestWithParam<UrlCase> {};
 TEST_P(DeviceOpenUrl, AcceptsOnlyCleanUrlsOfTheAllowedSchemes) {
   const UrlCase& c = GetParam();
   TempFolder folder;
-  App app(On(folder));
+  App app(folder.AppOptions());
   std::vector<std::string> warnings;
   ScopedLogSink sink([&](LogLevel level, std::string_view line) {
     if (level == LogLevel::Warning) warnings.emplace_back(line);
@@ -128,7 +121,7 @@ TEST(Device, LanguageIsTheFirstPreferredLanguageCodeOrEnglish) {
       {"de_DE,en_US", "de"}, {"PT_br", "pt"}, {"C,fr_FR", "fr"}, {"C", "en"}, {"POSIX", "en"}, {"fil_PH", "fil"},
   };
   TempFolder folder;
-  App app(On(folder));
+  App app(folder.AppOptions());
   for (const Case& c : cases) {
     SDL_SetHint(SDL_HINT_PREFERRED_LOCALES, c.locales);
     EXPECT_EQ(app.Get<Device>().Language(), c.language) << c.locales;
@@ -143,7 +136,7 @@ TEST(Device, TimeZoneComesFromTheCLibrary) {
     const char* name;
   } cases[] = {{"UTC0", 0, "UTC"}, {"<+0530>-5:30", 330, "+0530"}, {"<-03>3", -180, "-03"}};
   TempFolder folder;
-  App app(On(folder));
+  App app(folder.AppOptions());
   for (const Case& c : cases) {
     ScopedEnv tz("TZ", c.tz);
     EXPECT_EQ(app.Get<Device>().TimeZoneOffsetMinutes(), c.offsetMinutes) << c.tz;
@@ -153,7 +146,7 @@ TEST(Device, TimeZoneComesFromTheCLibrary) {
 
 TEST(Device, DescribesTheMachineAndTheApplication) {
   TempFolder folder;
-  App app(On(folder));
+  App app(folder.AppOptions());
   auto& device = app.Get<Device>();
   EXPECT_FALSE(device.Model().empty());
   EXPECT_THAT(device.OperatingSystem(), ::testing::StartsWith("Linux "));

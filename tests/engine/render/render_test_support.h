@@ -1,8 +1,6 @@
 #pragma once
 // Shared by the render tests: a backend that records what it is asked to
 // draw, a scratch folder, and pixel reads.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "engine/render/null_renderer.h"
+#include "tests/support/temp_folder.h"
 
 namespace engine::test {
 
@@ -53,24 +52,7 @@ class RecordingRenderer : public NullRenderer {
   std::vector<TextureId> order;  ///< texture of each triangle call, in draw order
 };
 
-/// A fresh folder under the system's temporary folder, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    static int counter = 0;
-    mPath = std::filesystem::temp_directory_path() /
-            ("pegfall-render-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(mPath);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(mPath, ignored);
-  }
-  std::string File(const std::string& name) const { return (mPath / name).string(); }
-
- private:
-  std::filesystem::path mPath;
-};
+using pegtest::TempFolder;
 
 struct Rgba {
   int r, g, b, a;

@@ -12,7 +12,7 @@
 #include "engine/app/app.h"
 #include "engine/app/log.h"
 #include "tests/engine/storage/file_size_limit.h"
-#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -20,16 +20,10 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-using testing::ReadFile;
-using testing::TempFolder;
-using testing::WriteFile;
+using pegtest::ReadFile;
+using pegtest::TempFolder;
+using pegtest::WriteFile;
 namespace fs = std::filesystem;
-
-AppOptions On(const TempFolder& folder) {
-  AppOptions options;
-  options.dataDir = folder.Path().string();
-  return options;
-}
 
 /// Warnings and errors logged while alive.
 struct LogCapture {
@@ -42,7 +36,7 @@ struct LogCapture {
 TEST(Preferences, ValuesRoundTripThroughTheFileWhenTheAppCloses) {
   TempFolder folder;
   {
-    App app(On(folder));
+    App app(folder.AppOptions());
     auto& prefs = app.Get<Preferences>();
     prefs.SetString("name", "Zoë 🎯 \"quoted\"\n");
     prefs.SetString("empty", "");
@@ -55,7 +49,7 @@ TEST(Preferences, ValuesRoundTripThroughTheFileWhenTheAppCloses) {
     prefs.SetInt("replaced", 1);
     prefs.SetString("replaced", "now text");
   }
-  App app(On(folder));
+  App app(folder.AppOptions());
   auto& prefs = app.Get<Preferences>();
   EXPECT_EQ(prefs.GetString("name"), "Zoë 🎯 \"quoted\"\n");
   EXPECT_TRUE(prefs.HasKey("empty"));
@@ -79,10 +73,10 @@ TEST(Preferences, EveryFloatReadsBackExactly) {
     if (std::isfinite(f)) values.push_back(f);
   }
   {
-    App app(On(folder));
+    App app(folder.AppOptions());
     for (std::size_t i = 0; i < values.size(); ++i) app.Get<Preferences>().SetFloat(std::to_string(i), values[i]);
   }
-  App app(On(folder));
+  App app(folder.AppOptions());
   for (std::size_t i = 0; i < values.size(); ++i)
     ASSERT_EQ(std::bit_cast<std::uint32_t>(app.Get<Preferences>().GetFloat(std::to_string(i))),
               std::bit_cast<std::uint32_t>(values[i]))
@@ -91,7 +85,7 @@ TEST(Preferences, EveryFloatReadsBackExactly) {
 
 TEST(Preferences, GettersReturnTheDefaultForMissingKeysAndOtherTypes) {
   TempFolder folder;
-  App app(On(folder));
+  App app(folder.AppOptions());
   auto& prefs = app.Get<Preferences>();
   prefs.SetString("text", "5");
   prefs.SetInt("int", 5);
@@ -111,39 +105,39 @@ TEST(Preferences, GettersReturnTheDefaultForMissingKeysAndOtherTypes) {
 TEST(Preferences, DeletionsAreSavedToo) {
   TempFolder folder;
   {
-    App app(On(folder));
+    App app(folder.AppOptions());
     auto& prefs = app.Get<Preferences>();
     prefs.SetInt("a", 1);
     prefs.SetInt("b", 2);
     prefs.SetInt("c", 3);
   }
   {
-    App app(On(folder));
+    App app(folder.AppOptions());
     app.Get<Preferences>().DeleteKey("b");
     app.Get<Preferences>().DeleteKey("never there");
   }
   {
-    App app(On(folder));
+    App app(folder.AppOptions());
     auto& prefs = app.Get<Preferences>();
     EXPECT_TRUE(prefs.HasKey("a"));
     EXPECT_FALSE(prefs.HasKey("b"));
     EXPECT_TRUE(prefs.HasKey("c"));
     prefs.DeleteAll();
   }
-  App app(On(folder));
+  App app(folder.AppOptions());
   EXPECT_FALSE(app.Get<Preferences>().HasKey("a"));
   EXPECT_FALSE(app.Get<Preferences>().HasKey("c"));
 }
 
 TEST(Preferences, SaveWritesNowAndLaterChangesWaitForTheNextSave) {
   TempFolder folder;
-  App writer(On(folder));
+  App writer(folder.AppOptions());
   auto& prefs = writer.Get<Preferences>();
   prefs.SetInt("saved", 1);
   ASSERT_TRUE(prefs.Save().Ok());
   prefs.SetInt("unsaved", 2);
 
-  App reader(On(folder));  // as if the writer crashed now
+  App reader(folder.AppOptions());  // as if the writer crashed now
   EXPECT_EQ(reader.Get<Preferences>().GetInt("saved"), 1);
   EXPECT_FALSE(reader.Get<Preferences>().HasKey("unsaved"));
 }
@@ -151,7 +145,7 @@ TEST(Preferences, SaveWritesNowAndLaterChangesWaitForTheNextSave) {
 TEST(Preferences, ValuesTheFileCannotHoldAreRefusedAndTheOldValueKept) {
   TempFolder folder;
   LogCapture log;
-  App app(On(folder));
+  App app(folder.AppOptions());
   auto& prefs = app.Get<Preferences>();
   prefs.SetString("text", "old");
   prefs.SetFloat("float", 1.5f);
@@ -171,7 +165,7 @@ TEST(Preferences, ValuesTheFileCannotHoldAreRefusedAndTheOldValueKept) {
 TEST(Preferences, ATemporaryFileLeftByACrashIsIgnoredAndReplaced) {
   TempFolder folder;
   {
-    App app(On(folder));
+    App app(folder.AppOptions());
     app.Get<Preferences>().SetInt("coins", 10);
   }
   fs::path file = folder / Preferences::kFileName;
@@ -179,30 +173,30 @@ TEST(Preferences, ATemporaryFileLeftByACrashIsIgnoredAndReplaced) {
   for (std::size_t cut : {std::size_t{0}, saved.size() / 2, saved.size() - 1}) {
     WriteFile(AtomicWriteTempPath(file), saved.substr(0, cut));
     LogCapture log;
-    App app(On(folder));
+    App app(folder.AppOptions());
     EXPECT_EQ(app.Get<Preferences>().GetInt("coins"), 10) << "cut at " << cut;
     EXPECT_THAT(log.lines, IsEmpty());
   }
   {
-    App app(On(folder));
+    App app(folder.AppOptions());
     app.Get<Preferences>().SetInt("coins", 11);
   }
   EXPECT_FALSE(fs::exists(AtomicWriteTempPath(file)));
-  App app(On(folder));
+  App app(folder.AppOptions());
   EXPECT_EQ(app.Get<Preferences>().GetInt("coins"), 11);
 }
 
 TEST(Preferences, AFailedSaveKeepsTheOldFileAndTheValuesInMemory) {
   TempFolder folder;
   {
-    App app(On(folder));
+    App app(folder.AppOptions());
     app.Get<Preferences>().SetString("note", "old");
   }
   fs::path file = folder / Preferences::kFileName;
   std::string before = ReadFile(file);
 
   LogCapture log;
-  App app(On(folder));
+  App app(folder.AppOptions());
   auto& prefs = app.Get<Preferences>();
   prefs.SetString("note", std::string(100000, 'n'));
   {
@@ -219,7 +213,7 @@ TEST(Preferences, AFailedSaveKeepsTheOldFileAndTheValuesInMemory) {
   ASSERT_EQ(log.lines.size(), 2u);
   EXPECT_THAT(log.lines[0], HasSubstr("not saved"));
   {
-    App other(On(folder));
+    App other(folder.AppOptions());
     EXPECT_EQ(other.Get<Preferences>().GetString("note"), "old");
   }
   fs::remove_all(AtomicWriteTempPath(file));
@@ -255,7 +249,7 @@ TEST_P(PreferencesCorruptFile, IsMovedAsideWithAWarningAndAFreshOneStarted) {
   WriteFile(file, c.bytes);
   {
     LogCapture log;
-    App app(On(folder));
+    App app(folder.AppOptions());
     auto& prefs = app.Get<Preferences>();
     EXPECT_FALSE(prefs.HasKey("coins"));
     ASSERT_EQ(log.lines.size(), 1u);
@@ -270,7 +264,7 @@ TEST_P(PreferencesCorruptFile, IsMovedAsideWithAWarningAndAFreshOneStarted) {
   EXPECT_EQ(ReadFile(aside[0]), c.bytes);
 
   LogCapture log;
-  App app(On(folder));
+  App app(folder.AppOptions());
   EXPECT_EQ(app.Get<Preferences>().GetInt("coins"), 3);
   EXPECT_THAT(log.lines, IsEmpty());
 }
@@ -283,12 +277,12 @@ TEST(Preferences, AFolderInPlaceOfTheFileIsMovedAsideAndKeptWhole) {
   fs::create_directories(folder / Preferences::kFileName / "keep");
   {
     LogCapture log;
-    App app(On(folder));
+    App app(folder.AppOptions());
     app.Get<Preferences>().SetInt("coins", 1);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_THAT(log.lines[0], HasSubstr("not a regular file"));
   }
-  App app(On(folder));
+  App app(folder.AppOptions());
   EXPECT_EQ(app.Get<Preferences>().GetInt("coins"), 1);
   int asideFolders = 0;
   for (auto& entry : fs::directory_iterator(folder.Path()))
@@ -300,7 +294,7 @@ TEST(Preferences, TwoCorruptFilesInTheSameSecondGetTheirOwnNames) {
   TempFolder folder;
   for (const char* bytes : {"first", "second"}) {
     WriteFile(folder / Preferences::kFileName, bytes);
-    App app(On(folder));
+    App app(folder.AppOptions());
     app.Get<Preferences>();
   }
   std::vector<std::string> contents;

@@ -7,12 +7,12 @@
 #include <stdexcept>
 
 #include "engine/app/app.h"
-#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace engine {
 namespace {
 
-using testing::TempFolder;
+using pegtest::TempFolder;
 namespace fs = std::filesystem;
 
 TEST(Storage, CreatesTheChosenDataFolder) {
@@ -27,7 +27,7 @@ TEST(Storage, CreatesTheChosenDataFolder) {
 
 TEST(Storage, AFileInThePlaceOfTheDataFolderIsAnErrorThatNamesIt) {
   TempFolder folder;
-  testing::WriteFile(folder / "taken", "");
+  pegtest::WriteFile(folder / "taken", "");
   AppOptions options;
   options.dataDir = (folder / "taken").string();
   App app(options);

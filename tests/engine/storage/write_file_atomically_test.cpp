@@ -6,15 +6,15 @@
 #include <functional>
 
 #include "tests/engine/storage/file_size_limit.h"
-#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace engine {
 namespace {
 
 using ::testing::HasSubstr;
-using testing::ReadFile;
-using testing::TempFolder;
-using testing::WriteFile;
+using pegtest::ReadFile;
+using pegtest::TempFolder;
+using pegtest::WriteFile;
 namespace fs = std::filesystem;
 
 TEST(WriteFileAtomically, CreatesThenReplacesTheFileAndLeavesNoTemporaryFile) {
