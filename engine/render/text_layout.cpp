@@ -4,63 +4,13 @@
 
 #include <algorithm>
 
+#include "engine/app/utf8.h"
+
 namespace engine {
 
 namespace {
 
 constexpr std::size_t kLayoutCacheEntries = 2048;
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Decodes one code point at `i` and moves past it; a malformed sequence
-// gives U+FFFD and moves one byte.
-char32_t Decode(std::string_view s, std::size_t& i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char b0 = byte(i);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  int length = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
-  if (length == 0 || b0 > 0xF4 || i + length > s.size()) {
-    ++i;
-    return kReplacement;
-  }
-  char32_t cp = b0 & (0x7F >> length);
-  for (int k = 1; k < length; ++k) {
-    unsigned char b = byte(i + k);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return kReplacement;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++i;
-    return kReplacement;
-  }
-  i += length;
-  return cp;
-}
-
-void Encode(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // Code points that belong to the glyph before them: joiners, variation
 // selectors, skin tones, keycaps and flag tags.
 bool JoinsPrevious(char32_t cp) {
@@ -81,7 +31,7 @@ class Builder {
     mEmojiScale = static_cast<float>(TTF_FontHeight(mMain)) / static_cast<float>(TTF_FontHeight(mEmoji));
     for (std::size_t i = 0; i < mText.size();) {
       std::size_t begin = i;
-      char32_t cp = Decode(mText, i);
+      char32_t cp = utf8::Next(mText, i);  // the text is sanitized: never kInvalid
       mGlyphs.push_back({cp, begin, i, false});
     }
     for (std::size_t g = 0; g < mGlyphs.size(); ++g) {
@@ -203,16 +153,6 @@ class Builder {
 
 }  // namespace
 
-std::string SanitizeUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    char32_t cp = Decode(text, i);
-    if (cp != 0) Encode(cp, out);  // SDL_ttf reads C strings
-  }
-  return out;
-}
-
 Vec2 TextLayout::RunPosition(std::size_t index, HAlign h, VAlign v, Rect box) const {
   const TextRun& run = runs[index];
   float free = box.w - lineWidths[run.line];
@@ -231,7 +171,7 @@ const TextLayout& TextLayouter::Layout(FontFace face, float pixelHeight, std::st
                          std::to_string(wrap) + ':';
   cacheKey += utf8;
   if (const TextLayout* cached = mCache.Find(cacheKey)) return *cached;
-  Builder builder(mFonts, key, SanitizeUtf8(utf8));
+  Builder builder(mFonts, key, utf8::Sanitized(utf8));
   return mCache.Insert(std::move(cacheKey), builder.Build(static_cast<float>(wrap)));
 }
 

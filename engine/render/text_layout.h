@@ -34,10 +34,6 @@ struct TextLayout {
   Vec2 RunPosition(std::size_t index, HAlign h, VAlign v, Rect box) const;
 };
 
-/// Replaces every malformed UTF-8 sequence with U+FFFD, so outside text can
-/// reach SDL_ttf safely.
-std::string SanitizeUtf8(std::string_view text);
-
 class TextLayouter {
  public:
   explicit TextLayouter(FontLibrary& fonts);

@@ -11,6 +11,7 @@
 
 #include "engine/app/app.h"
 #include "engine/app/log.h"
+#include "engine/app/utf8.h"
 #include "engine/storage/storage.h"
 
 namespace engine {
@@ -18,16 +19,6 @@ namespace engine {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-/// The JSON writer refuses text that is not UTF-8; find out before it is stored.
-bool Storable(std::string_view text) {
-  try {
-    (void)Json(std::string(text)).dump();
-    return true;
-  } catch (const Json::type_error&) {
-    return false;
-  }
-}
 
 /// Floats are written in their shortest form ("0.1", not "0.10000000149011612")
 /// unless that would not read back as the same float (near FLT_MAX the short
@@ -138,7 +129,7 @@ float Preferences::GetFloat(std::string_view key, float fallback) const {
 }
 
 bool Preferences::Store(std::string_view key, Value value) {
-  if (!Storable(key)) {
+  if (!utf8::IsValid(key)) {
     LogWarning("preferences: a key that is not valid UTF-8 was not stored");
     return false;
   }
@@ -152,7 +143,7 @@ bool Preferences::Store(std::string_view key, Value value) {
 }
 
 bool Preferences::SetString(std::string_view key, std::string_view value) {
-  if (!Storable(value)) {
+  if (!utf8::IsValid(value)) {
     LogWarning("preferences: text for \"" + std::string(key) + "\" is not valid UTF-8 and was not stored");
     return false;
   }

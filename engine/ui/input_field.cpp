@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/app/app.h"
+#include "engine/app/utf8.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_service.h"
 
@@ -12,50 +13,18 @@ namespace engine {
 
 namespace {
 
-/// The next code point of `s` from `i` (advancing `i`), or -1 for a broken sequence (skipping one byte).
-long NextCodePoint(std::string_view s, std::size_t& i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char b0 = byte(i);
-  int length = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || i + length > s.size()) {
-    ++i;
-    return -1;
-  }
-  long cp = length == 1 ? b0 : b0 & (0x7F >> length);
-  for (int k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) {
-      ++i;
-      return -1;
-    }
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  static constexpr long kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMinimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++i;
-    return -1;
-  }
-  i += length;
-  return cp;
-}
-
-int CountCodePoints(std::string_view s) {
-  int n = 0;
-  for (char c : s)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-  return n;
-}
 
 bool IsAsciiAlnum(long c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 }  // namespace
 
 std::string InputField::Filtered(std::string text, std::string_view typed) const {
-  int count = CountCodePoints(text);
+  std::size_t count = utf8::Count(text);
   for (std::size_t i = 0; i < typed.size();) {
     std::size_t start = i;
-    long c = NextCodePoint(typed, i);
-    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) continue;  // broken, or a control character
-    if (mLimit > 0 && count >= mLimit) break;
+    char32_t c = utf8::Next(typed, i);
+    if (c == utf8::kInvalid || c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) continue;  // broken, or a control character
+    if (mLimit > 0 && count >= static_cast<std::size_t>(mLimit)) break;
     char last = text.empty() ? '\0' : text.back();
     bool takes = true;
     switch (mContentType) {

@@ -125,24 +125,6 @@ TEST(TextLayoutRuns, RunsAreAlignedInTheirBox) {
   }
 }
 
-TEST(SanitizeUtf8, KeepsValidTextAndReplacesEveryMalformedSequence) {
-  const std::string kFffd = "\xEF\xBF\xBD";
-  struct Case {
-    const char* name;
-    std::string in, out;
-  } cases[] = {
-      {"ascii", "Coins 100", "Coins 100"},
-      {"multibyte", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\x81", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\x81"},
-      {"stray continuation", "a\x80z", "a" + kFffd + "z"},
-      {"truncated at the end", "a\xE2\x82", "a" + kFffd + kFffd},
-      {"overlong slash", "\xC0\xAF", kFffd + kFffd},
-      {"surrogate", "\xED\xA0\x80", kFffd + kFffd + kFffd},
-      {"above U+10FFFF", "\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},
-      {"embedded NUL is dropped", std::string("a\0b", 3), "ab"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(SanitizeUtf8(c.in), c.out) << c.name;
-}
-
 TEST_F(TextMeasure, MalformedTextIsMeasuredNotTrusted) {
   Vec2 bad = Measure("ok\xFF\xFE");
   EXPECT_GT(bad.x, Measure("ok").x);
