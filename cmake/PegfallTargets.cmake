@@ -2,8 +2,11 @@
 # the include path (`#include "engine/scene/game_object.h"`).
 
 function(pegfall_defaults target)
+  # g++ 12 at -O3 reports impossible std::string memcpy overlaps (GCC bug
+  # 105329): turn -Wrestrict off there.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
-    -Wno-error=deprecated-declarations)
+    -Wno-error=deprecated-declarations
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
