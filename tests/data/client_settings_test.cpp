@@ -6,7 +6,7 @@
 #include "client/data/game_config.h"
 #include "engine/app/app.h"
 #include "tests/data/data_fixture.h"
-#include "tests/framework/temp_dir.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class ClientSettingsTest : public ::testing::Test {
     WriteBytes(path, text);
     return path;
   }
-  TempDir dir;
+  pegtest::TempFolder dir;
 };
 
 TEST_F(ClientSettingsTest, AFullFileGivesEverySetting) {

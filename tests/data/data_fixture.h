@@ -13,7 +13,7 @@
 #include "client/data/analytics.h"
 #include "client/data/player_data.h"
 #include "engine/app/app.h"
-#include "tests/framework/temp_dir.h"
+#include "tests/support/temp_folder.h"
 
 class RecordingAnalytics : public AnalyticsSink {
  public:
@@ -55,7 +55,7 @@ class DataTest : public ::testing::Test {
     return found;
   }
 
-  TempDir dir;
+  pegtest::TempFolder dir;
   int today = 20240301;
   std::unique_ptr<engine::App> app;
   std::shared_ptr<RecordingAnalytics> analytics;

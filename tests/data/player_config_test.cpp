@@ -9,7 +9,7 @@
 #include "client/framework/json.h"
 #include "client/launch/game_platform.h"
 #include "engine/app/app.h"
-#include "tests/framework/temp_dir.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ class PlayerConfigTest : public ::testing::Test {
     return ids;
   }
 
-  TempDir dir;
+  pegtest::TempFolder dir;
   engine::App app{dir.AppOptions()};
   PlayerConfig& config = *PlayerConfig::Instance(app);
 };

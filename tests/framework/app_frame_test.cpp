@@ -18,7 +18,7 @@
 #include "engine/render/null_renderer.h"
 #include "engine/render/render_service.h"
 #include "tests/framework/log_capture.h"
-#include "tests/framework/temp_dir.h"
+#include "tests/support/temp_folder.h"
 
 using ::testing::DoubleNear;
 using ::testing::ElementsAre;
@@ -186,7 +186,7 @@ TEST(TLogger, ToExRaisesTheTextMarked) {
 }
 
 TEST(GameDeviceInfo, ComesFromTheDeviceAndThePlatformSetting) {
-  TempDir dir;
+  pegtest::TempFolder dir;
   engine::App app(dir.AppOptions());
   app.Get<GamePlatform>().Set("ios");
   const GameDeviceInfo& info = GameDeviceInfo::Get(app);

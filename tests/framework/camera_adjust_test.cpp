@@ -8,7 +8,7 @@
 #include "engine/render/render_service.h"
 #include "engine/scene/game_object.h"
 #include "tests/framework/log_capture.h"
-#include "tests/framework/temp_dir.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ class CameraAdjustScreens : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(CameraAdjustScreens, SetTheFieldOfViewForTheScreenShape) {
   const ScreenCase& c = GetParam();
-  TempDir dir;
+  pegtest::TempFolder dir;
   engine::AppOptions options = dir.AppOptions();
   options.width = c.width;
   options.height = c.height;
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CameraAdjust, LogsTheScreenHeightAndWidthToTheDeveloperLog) {
-  TempDir dir;
+  pegtest::TempFolder dir;
   engine::AppOptions options = dir.AppOptions();
   options.width = 1080;
   options.height = 2340;

@@ -7,7 +7,7 @@
 #include "engine/app/app.h"
 #include "engine/device/device.h"
 #include "engine/scene/game_object.h"
-#include "tests/framework/temp_dir.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST(GameTools, RemoveAllChildrenDestroysEveryChildAndLeavesTheParent) {
 }
 
 TEST(GameTools, DeviceFactsComeFromTheDevice) {
-  TempDir dir;
+  pegtest::TempFolder dir;
   engine::App app(dir.AppOptions());
   engine::Device& device = app.Get<engine::Device>();
   EXPECT_EQ(GameTools::GetBundleId(), "com.zorbo.pegfall.coin");
@@ -50,7 +50,7 @@ TEST(GameTools, DeviceFactsComeFromTheDevice) {
 }
 
 TEST(Utils, VersionCodeOnlyOnTheAndroidPaths) {
-  TempDir dir;
+  pegtest::TempFolder dir;
   engine::App app(dir.AppOptions());
   app.Get<engine::Device>().SetVersionCode(42);
   EXPECT_EQ(Utils::GetVersionCode(app), 42);

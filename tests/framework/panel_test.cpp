@@ -212,7 +212,7 @@ void RegisterScenes(engine::App& app, SystemPanel** holder, PanelBase** loading)
 }
 
 TEST(SystemPanel, SurvivesASingleSceneLoadAndServesTheLoadingPanel) {
-  TempDir dir;
+  pegtest::TempFolder dir;
   engine::App app(dir.AppOptions());
   GameTools::ShowLoading(app);  // no holder yet: nothing to show
   EXPECT_EQ(SystemPanel::Instance(app), nullptr);

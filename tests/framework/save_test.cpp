@@ -11,7 +11,7 @@
 
 #include "client/framework/encrypted_json_saver.h"
 #include "client/framework/json_saver.h"
-#include "tests/framework/temp_dir.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ std::string DecryptByHand(const std::string& file, const SaveSecret& secret) {
 
 class SaveTest : public ::testing::Test {
  protected:
-  TempDir dir;
+  pegtest::TempFolder dir;
   EncryptedJsonSaver<Record> saver{dir.Path(), "we_d3_1", Secret()};
   std::filesystem::path file = dir.Path() / "we_d3_1";
 };
@@ -177,7 +177,7 @@ TEST_F(SaveTest, AFailedSaveLeavesTheOldFile) {
 }
 
 TEST(JsonSaver, WritesThePlainJsonAndRefusesTextThatIsNotTheRecord) {
-  TempDir dir;
+  pegtest::TempFolder dir;
   JsonSaver<Record> saver(dir.Path(), "plain.json");
   saver.Save(kRecord);
   EXPECT_EQ(ReadBytes(dir.Path() / "plain.json"), kRecordJson);

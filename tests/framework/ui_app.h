@@ -9,14 +9,14 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "tests/framework/temp_dir.h"
+#include "tests/support/temp_folder.h"
 
 struct UiApp {
   explicit UiApp(int width = 720, int height = 1280) : app(Options(dir, width, height)) {
     canvasObject.AddComponent<engine::Canvas>();
   }
 
-  static engine::AppOptions Options(const TempDir& dir, int width, int height) {
+  static engine::AppOptions Options(const pegtest::TempFolder& dir, int width, int height) {
     engine::AppOptions options = dir.AppOptions();
     options.width = width;
     options.height = height;
@@ -55,7 +55,7 @@ struct UiApp {
     }
   }
 
-  TempDir dir;
+  pegtest::TempFolder dir;
   engine::App app;
   engine::GameObject& canvasObject = app.CreateObject("Canvas");
 };
