@@ -186,6 +186,69 @@ Buffer BallHit() {
   return buffer;
 }
 
+/// A ball dropping through the slot hole: a quick rising sweep with air.
+Buffer SlotsPass() {
+  Buffer buffer = Silence(0.36);
+  Add(buffer, Tone{.length = 0.34, .frequency = Midi(67), .endFrequency = Midi(86), .glideTime = 0.09,
+                   .attack = 0.004, .decay = 0.18, .release = 0.06, .gain = 0.5, .partials = {{1, 1}, {2, 0.3}, {3, 0.12}}},
+      false);
+  Add(buffer, Burst{.length = 0.2, .decay = 0.06, .gain = 0.12, .lowpass = 0.6, .highpass = true, .seed = 19}, false);
+  Normalise(buffer, 0.5f);
+  return buffer;
+}
+
+/// A pass collected: three bright notes up a major chord.
+Buffer TriggerPass() {
+  Buffer buffer = Silence(0.6);
+  const int notes[] = {79, 84, 88};  // G5 C6 E6
+  for (int i = 0; i < 3; ++i)
+    Add(buffer, Tone{.start = 0.07 * i, .length = 0.6 - 0.07 * i, .frequency = Midi(notes[i]), .decay = 0.16,
+                     .release = 0.08, .gain = 0.5, .partials = Bell()},
+        false);
+  Normalise(buffer, 0.55f);
+  return buffer;
+}
+
+/// A ball against a side wall: a soft, low bump.
+Buffer TriggerWall() {
+  Buffer buffer = Silence(0.12);
+  Add(buffer, Tone{.length = 0.12, .frequency = 210, .endFrequency = 150, .glideTime = 0.02, .attack = 0.001,
+                   .decay = 0.025, .release = 0.03, .gain = 0.6, .partials = {{1, 1}, {2.1, 0.25, 0.01}}},
+      false);
+  Add(buffer, Burst{.length = 0.015, .decay = 0.003, .gain = 0.12, .lowpass = 0.2, .seed = 23}, false);
+  Normalise(buffer, 0.4f);
+  return buffer;
+}
+
+/// The slot machine starting: a lever knock and a ratchet of clicks.
+Buffer SlotsStart() {
+  Buffer buffer = Silence(0.7);
+  Add(buffer, Tone{.length = 0.1, .frequency = 160, .endFrequency = 90, .decay = 0.03, .release = 0.03, .gain = 0.6},
+      false);
+  for (int i = 0; i < 10; ++i)
+    Add(buffer, Burst{.start = 0.1 + 0.055 * i, .length = 0.025, .decay = 0.004, .gain = 0.35, .lowpass = 0.5,
+                      .highpass = true, .seed = static_cast<std::uint32_t>(31 + i)},
+        false);
+  Normalise(buffer, 0.5f);
+  return buffer;
+}
+
+/// A slot win: a rising arpeggio ending on a held chord.
+Buffer SlotsReward() {
+  Buffer buffer = Silence(1.3);
+  const int notes[] = {72, 76, 79, 84};  // C5 E5 G5 C6
+  for (int i = 0; i < 4; ++i)
+    Add(buffer, Tone{.start = 0.09 * i, .length = 0.18, .frequency = Midi(notes[i]), .decay = 0.2, .release = 0.04,
+                     .gain = 0.45, .partials = Bright()},
+        false);
+  for (int note : {72, 76, 79, 84})
+    Add(buffer, Tone{.start = 0.38, .length = 0.9, .frequency = Midi(note), .decay = 0.35, .release = 0.2,
+                     .gain = 0.3, .partials = Bell()},
+        false);
+  Normalise(buffer, 0.6f);
+  return buffer;
+}
+
 /// Eight bars of one second: bass on the half bars, an eighth-note arpeggio, a
 /// soft pad and off-beat ticks over C Am F G C Am Dm G, back into C.
 Buffer MusicLoop() {
@@ -238,6 +301,11 @@ std::vector<Clip> AllClips() {
       {"click", Click()},
       {"ball_hit", BallHit()},
       {"music_loop", MusicLoop(), true},
+      {"slots_pass", SlotsPass()},
+      {"trigger_pass", TriggerPass()},
+      {"trigger_wall", TriggerWall()},
+      {"slots_start", SlotsStart()},
+      {"slots_reward", SlotsReward()},
   };
 }
 

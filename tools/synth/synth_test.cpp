@@ -59,6 +59,8 @@ TEST(Clips, AreTheGamesSetWithinTheirLengthAndLoudness) {
       {"coin1", 0.1, 0.5, 0.7f},     {"coin2", 0.1, 0.5, 0.7f},  {"coin3", 0.1, 0.5, 0.7f},
       {"dollar", 0.4, 1.5, 0.7f},    {"click", 0.01, 0.1, 0.5f}, {"ball_hit", 0.05, 0.3, 0.6f},
       {"music_loop", 3, 12, 0.35f},  // quiet under the effects
+      {"slots_pass", 0.2, 0.6, 0.6f},  {"trigger_pass", 0.3, 1.0, 0.6f}, {"trigger_wall", 0.05, 0.3, 0.5f},
+      {"slots_start", 0.3, 1.0, 0.6f}, {"slots_reward", 0.6, 1.6, 0.7f},
   };
   std::vector<Clip> clips = AllClips();
   ASSERT_EQ(clips.size(), std::size(expected));

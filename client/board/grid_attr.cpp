@@ -1,0 +1,343 @@
+#include "client/board/grid_attr.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+
+#include "client/board/ball_attr.h"
+#include "client/board/ball_controller.h"
+#include "client/board/board_context.h"
+#include "client/board/effect_pool_manager.h"
+#include "client/board/game_res_pool.h"
+#include "client/board/grid_controller.h"
+#include "client/board/skill_manager.h"
+#include "client/board/sound_manager.h"
+#include "client/data/player_currency.h"
+#include "client/data/player_data.h"
+#include "client/economy/state_machine.h"
+#include "client/framework/game_tools.h"
+#include "engine/app/app.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/shape_renderer.h"
+#include "engine/render/text_mesh.h"
+#include "engine/scene/game_object.h"
+#include "engine/time/clock.h"
+#include "engine/tween/tween_manager.h"
+
+namespace {
+
+constexpr const char* kBoomEffect = "Boom_Effect";
+constexpr const char* kBoomParticle = "Boom_Particle";
+constexpr const char* kSplitParticle = "Split_Particle";
+constexpr double kTextSeconds = 1.2, kHitEffectSeconds = 2.0, kSpawnEffectSeconds = 1.3;
+
+bool IsBall(const engine::GameObject* object) { return object && object->CompareTag("Ball"); }
+
+/// The float's shortest decimal form, as the game shows money ("0.01").
+std::string ShortDecimal(float value) {
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+bool GridAttr::ParseName(const std::string& name, int& row, int& column) {
+  constexpr std::string_view prefix = "Grid";
+  if (!name.starts_with(prefix) || name.size() == prefix.size()) return false;
+  int n = 0;
+  const char* first = name.data() + prefix.size();
+  const char* last = name.data() + name.size();
+  auto result = std::from_chars(first, last, n);
+  if (result.ec != std::errc() || result.ptr != last) return false;
+  row = n / 10;
+  column = n % 10;
+  return true;
+}
+
+int GridAttr::ServerIndex() const { return economy::StateMachine::GetIndexByRC(row - 1, colmn - 1); }
+
+void GridAttr::Awake() {
+  engine::GameObject& self = Object();
+  if (!ParseName(self.Name(), row, colmn)) row = colmn = 0;
+  mCollider = self.GetComponent<engine::CapsuleCollider>();
+  mTrigger = self.GetComponent<engine::BoxCollider>();
+  // The picture pops on hits; the cell itself keeps its size, so its colliders do too.
+  mPicture = self.FindChild("Picture");
+  if (mPicture) {
+    mRender = mPicture->GetComponent<engine::ShapeRenderer>();
+    if (engine::GameObject* life = mPicture->FindChild("Life")) mLifeText = life->GetComponent<engine::TextMesh>();
+    defaultScale = mPicture->LocalScale();
+  }
+  mOldPos = self.LocalPosition();
+  mEmptyPos = mOldPos + engine::Vec3{0, 0, kEmptyDepth};
+}
+
+void GridAttr::OnDestroy() { GridController::Get(GetApp()).Forget(this); }
+
+void GridAttr::ChangeShape(GridShape shape, int hp) {
+  data.OnChange(shape, hp);
+  if (shape == GridShape::Coin || shape == GridShape::Dollar) ShowSpawnParticle();
+  RefreshShape();
+  AddSpGridComment();
+}
+
+void GridAttr::RefreshShape() {
+  if (mRender) mRender->SetColor(GameResPool::Get(GetApp()).GetMaterial(data.shape));
+  RefreshPos();
+  RefreshMesh();
+  vibrationEnable = true;
+}
+
+void GridAttr::RefreshPos() { Object().SetLocalPosition(data.shape == GridShape::Empty ? mEmptyPos : mOldPos); }
+
+void GridAttr::RefreshMesh() {
+  const bool solid = data.shape != GridShape::Empty;
+  if (mCollider) mCollider->SetEnabled(solid);
+  if (mTrigger) mTrigger->SetEnabled(solid);
+  const GameResPool& pool = GameResPool::Get(GetApp());
+  if (data.life > 0 && mRender) {
+    if (data.shape == GridShape::Coin) mRender->SetColor(pool.GetMaterialByCoinLife(data.life));
+    if (data.shape == GridShape::Split) mRender->SetColor(pool.GetMaterialBySplitLife(data.life));
+    if (data.shape == GridShape::Boom) mRender->SetColor(pool.GetMaterialByBoomLife(data.life));
+  }
+  if (mLifeText) {
+    const bool counted = data.life > 0 && data.shape != GridShape::Dollar;
+    mLifeText->SetEnabled(counted);
+    if (counted) mLifeText->SetText(std::to_string(data.life));
+  }
+}
+
+void GridAttr::AddSpGridComment() {
+  engine::App& app = GetApp();
+  for (const char* name : {kBoomParticle, kSplitParticle})
+    while (engine::GameObject* child = Object().FindChild(name)) {
+      child->SetName("");  // freed at the frame's end; the name must not find it again
+      app.Destroy(*child);
+    }
+  const GameResPool& pool = GameResPool::Get(app);
+  if (data.shape == GridShape::Boom) {
+    if (!Object().FindChild(kBoomEffect)) {
+      engine::GameObject& effect = pool.MakeBoomEffect(Object());
+      effect.SetName(kBoomEffect);
+      effect.SetLocalPosition({0, 0, 0.2f});
+      effect.SetActive(false);
+    }
+    engine::GameObject& particle = pool.MakeBoomParticle(Object());
+    particle.SetName(kBoomParticle);
+    particle.SetLocalPosition({0, 0, 0.087f});
+    particle.SetLocalScale({0.25f, 0.25f, 0.25f});
+  } else if (data.shape == GridShape::Split) {
+    engine::GameObject& particle = pool.MakeSplitParticle(Object());
+    particle.SetName(kSplitParticle);
+    particle.SetLocalPosition({0, 0, 0.106f});
+    particle.SetLocalScale({0.25f, 0.25f, 0.25f});
+  }
+}
+
+void GridAttr::ClearParticle() {
+  for (const char* name : {kBoomEffect, kBoomParticle, kSplitParticle})
+    if (engine::GameObject* child = Object().FindChild(name)) {
+      child->SetName("");
+      GetApp().Destroy(*child);
+    }
+}
+
+void GridAttr::OnCollisionEnter(const engine::Collision& collision) {
+  if (!IsBall(collision.gameObject) || !triggerEnable) return;
+  triggerEnable = false;
+  GameTools::DelayToInvoke(*this, [this] { triggerEnable = true; }, kHitGate);
+  OnResult();
+}
+
+void GridAttr::OnTriggerStay(engine::Collider& other) {
+  if (!IsBall(&other.Object()) || data.life == 0) return;
+  const int dt = static_cast<int>(engine::Clock::kFixedStep * 1000);
+  if (data.isStartBlood) {
+    data.bloodGap -= dt;
+    if (data.bloodGap <= 0) {
+      data.bloodGap = 300;
+      OnResult();
+    }
+  } else {
+    data.bloodGap -= dt;
+    if (data.bloodGap <= 0) {
+      data.isStartBlood = true;
+      data.bloodGap = 300;
+    }
+  }
+  if (!data.isStartStay) {
+    data.stayTime -= dt;
+    if (data.stayTime <= 0) {
+      data.isStartStay = true;
+      data.stayTime = 3000;
+    }
+  } else if (data.shape == GridShape::Stone) {
+    if (auto* body = other.AttachedRigidbody()) body->AddForce({0.001f, 0, 0});
+  } else {
+    data.stayTime -= dt;
+    if (data.stayTime <= 0) {
+      data.stayTime = 3000;
+      OnResult();
+    }
+  }
+}
+
+void GridAttr::OnResult() {
+  engine::App& app = GetApp();
+  if (auto* sm = BoardContext::Get(app).Machine()) sm->HitAt(ServerIndex());
+  if (PlayerData::Account(app).vibration && vibrationEnable) {
+    SoundManager::Get(app).PlayVibrate();
+    if (data.shape == GridShape::Stone) vibrationEnable = false;
+  }
+  if (data.eventer == GridEvent::Coin || data.eventer == GridEvent::Dollar) {
+    TriggerSubLifeAni();
+    OnReward();
+  }
+  data.SubLife();
+  if (data.life > 0) RefreshMesh();
+  if (data.life == 0) {
+    if (data.shape == GridShape::Split) {
+      SplitGridEffect();
+      ClearParticle();
+    } else if (data.shape == GridShape::Boom) {
+      BoomGridEffect();
+    }
+    GridController::Get(app).SetEmpty(*this);
+  }
+}
+
+void GridAttr::TriggerSubLifeAni() {
+  if (!mPicture) return;
+  auto& tweens = GetApp().Get<engine::TweenManager>();
+  tweens.Kill(mPicture, false);
+  mPicture->SetLocalScale(defaultScale);
+  const engine::Vec3 scale = defaultScale;
+  tweens.Scale(*mPicture, {defaultScale.x * 1.3f, defaultScale.y * 1.3f, defaultScale.z}, 0.1)
+      .OnComplete([ref = engine::MakeRef(mPicture), scale] {
+        if (engine::GameObject* o = ref.Get()) o->SetLocalScale(scale);
+      });
+}
+
+void GridAttr::PayCoins(int amount) {
+  PlayerCurrency::AddCurrency(GetApp(), CurrencyType::Coin, static_cast<float>(amount), true, false);
+  SpawnRewardText("+" + std::to_string(amount), static_cast<int>(EffectEnum::CoinText), {0, -0.05f, 0.24f});
+}
+
+void GridAttr::PayDollars(float amount) {
+  PlayerCurrency::AddCurrency(GetApp(), CurrencyType::Dollar, amount, true, false);
+  SpawnRewardText("$+" + ShortDecimal(amount), static_cast<int>(EffectEnum::DollarText), {0, -0.05f, 0.285f});
+}
+
+void GridAttr::OnReward() {
+  engine::App& app = GetApp();
+  const SkillManager& skills = SkillManager::Get(app);
+  if (data.eventer == GridEvent::Coin) {
+    const int amount = skills.CoinUpBuffMultiple() * 5;
+    SoundManager::Get(app).PlaySingle("coin", 0.5f);
+    PayCoins(amount);
+    GridController::Get(app).AddBoomProcess(amount);
+  } else if (data.eventer == GridEvent::Dollar) {
+    SoundManager::Get(app).PlaySingle("dollar", 0.5f);
+    PayDollars(static_cast<float>(skills.DollarUpBuffMultiple()) * 0.01f);
+  }
+  ShowHitParticle();
+}
+
+void GridAttr::KillByBoom() {
+  engine::App& app = GetApp();
+  const SkillManager& skills = SkillManager::Get(app);
+  if (data.shape == GridShape::Coin) {
+    PayCoins(data.life * skills.CoinUpBuffMultiple() * 5);
+  } else if (data.shape == GridShape::Dollar) {
+    SoundManager::Get(app).PlaySingle("dollar", 0.5f);
+    PayDollars(static_cast<float>(data.life) * 0.01f * static_cast<float>(skills.DollarUpBuffMultiple()));
+  }
+  if (data.shape == GridShape::Coin || data.shape == GridShape::Dollar || data.shape == GridShape::Stone) {
+    if (auto* sm = BoardContext::Get(app).Machine()) sm->KillAt(ServerIndex());
+    GridController::Get(app).SetEmpty(*this);
+  }
+  ClearParticle();
+}
+
+void GridAttr::SplitGridEffect() {
+  BallController& balls = BallController::Get(GetApp());
+  const float pushes[] = {-0.2f, 0, 0.2f};
+  for (float x : pushes) {
+    BallAttr& ball = balls.GetABall2Split();
+    ball.Object().SetLocalScale({1, 1, 1});
+    ball.Object().SetPosition(Object().Position());
+    ball.Run();
+    if (ball.rd) ball.rd->AddForce({x, 0.2f, 0});
+  }
+  GridController::Get(GetApp()).ResetSplitPorcess();
+}
+
+void GridAttr::BoomGridEffect() {
+  engine::GameObject* effect = Object().FindChild(kBoomEffect);
+  if (!effect) return;
+  effect->SetActive(true);
+  GridController& grid = GridController::Get(GetApp());
+  grid.StopSpawn();
+  grid.BoomByPosition(*this, row, colmn);
+  GameTools::DelayToInvoke(
+      *this,
+      [this] {
+        GridController::Get(GetApp()).RestartSpawn();
+        KillByBoom();
+      },
+      1.0);
+}
+
+float GridAttr::EffectY() const { return row <= 5 ? static_cast<float>(row - 1) * 0.02f - 0.1f : 0.05f; }
+
+void GridAttr::SpawnRewardText(const std::string& text, int effect, engine::Vec3 localPosition) {
+  engine::App& app = GetApp();
+  auto type = static_cast<EffectEnum>(effect);
+  const GameResPool& pool = GameResPool::Get(app);
+  EffectPoolManager& effects = EffectPoolManager::Get(app);
+  engine::GameObject& label = effects.GetEffect(type, type == EffectEnum::CoinText ? pool.CoinText() : pool.DollarText());
+  if (auto* mesh = label.GetComponent<engine::TextMesh>()) mesh->SetText(text);
+  label.SetParent(&Object(), false);
+  label.SetLocalPosition(localPosition);
+  // Rises a little while it shows; the pool puts it back at zero.
+  app.Get<engine::TweenManager>().MoveLocal(label, localPosition + engine::Vec3{0, 0.25f, 0}, kTextSeconds);
+  auto ref = engine::MakeRef(&label);
+  GameTools::DelayToInvoke(
+      *this,
+      [&app, ref, type] {
+        if (engine::GameObject* o = ref.Get()) EffectPoolManager::Get(app).RecoverEffect(type, *o);
+      },
+      kTextSeconds);
+}
+
+void GridAttr::ShowHitParticle() {
+  engine::App& app = GetApp();
+  engine::GameObject& effect = EffectPoolManager::Get(app).GetEffect(EffectEnum::GridHit, GameResPool::Get(app).HitParticle());
+  effect.SetParent(&Object(), false);
+  effect.SetLocalPosition({0, EffectY(), 0.3f});
+  auto ref = engine::MakeRef(&effect);
+  GameTools::DelayToInvoke(
+      *this,
+      [&app, ref] {
+        if (engine::GameObject* o = ref.Get()) EffectPoolManager::Get(app).RecoverEffect(EffectEnum::GridHit, *o);
+      },
+      kHitEffectSeconds);
+}
+
+void GridAttr::ShowSpawnParticle() {
+  engine::App& app = GetApp();
+  engine::GameObject& effect =
+      EffectPoolManager::Get(app).GetEffect(EffectEnum::GridSpawn, GameResPool::Get(app).SpawnParticle());
+  effect.SetParent(&Object(), false);
+  effect.SetLocalPosition({0, EffectY(), 0.3f});
+  auto ref = engine::MakeRef(&effect);
+  GameTools::DelayToInvoke(
+      *this,
+      [&app, ref] {
+        if (engine::GameObject* o = ref.Get()) EffectPoolManager::Get(app).RecoverEffect(EffectEnum::GridSpawn, *o);
+      },
+      kSpawnEffectSeconds);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// One board cell: turns contacts with balls into hits, pays each hit, wears
+// down a block a ball rests on, releases balls from a split block and sets
+// off a boom block's blast. Its kind changes only through
+// GridController::SetRender. The object's name is "Grid" + row + column.
+#include <string>
+
+#include "client/board/grid_data.h"
+#include "engine/scene/component.h"
+#include "engine/scene/math.h"
+
+namespace engine {
+class BoxCollider;
+class GameObject;
+class CapsuleCollider;
+class ShapeRenderer;
+class TextMesh;
+}  // namespace engine
+
+class GridAttr final : public engine::Component {
+ public:
+  /// Seconds after a collision hit during which the cell takes no other.
+  static constexpr double kHitGate = 0.2;
+  /// Depth offset of an empty cell (it sinks into the board).
+  static constexpr float kEmptyDepth = -0.225f;
+
+  GridData data;
+  int row = 0;
+  int colmn = 0;
+  bool vibrationEnable = true;
+  bool triggerEnable = true;
+
+  /// Row and column from a name "Grid" + digits; false when it is not one.
+  static bool ParseName(const std::string& name, int& row, int& column);
+
+  void ChangeShape(GridShape shape, int hp);
+  void OnResult();
+  void OnReward();
+  void KillByBoom();
+  void SplitGridEffect();
+  void BoomGridEffect();
+  void ClearParticle();
+  void AddSpGridComment();
+  void RefreshShape();
+
+  /// The block's local position as placed.
+  engine::Vec3 OldPos() const { return mOldPos; }
+  /// The state machine's index of this cell.
+  int ServerIndex() const;
+
+  void Awake() override;
+  void OnDestroy() override;
+  void OnCollisionEnter(const engine::Collision& collision) override;
+  void OnTriggerStay(engine::Collider& other) override;
+
+ private:
+  void RefreshPos();
+  void RefreshMesh();
+  void TriggerSubLifeAni();
+  void ShowHitParticle();
+  void ShowSpawnParticle();
+  void SpawnRewardText(const std::string& text, int effect, engine::Vec3 localPosition);
+  /// Local y of hit and spawn effects: lower rows sit higher on the block.
+  float EffectY() const;
+  void PayCoins(int amount);
+  void PayDollars(float amount);
+
+  engine::CapsuleCollider* mCollider = nullptr;
+  engine::BoxCollider* mTrigger = nullptr;
+  engine::GameObject* mPicture = nullptr;  ///< child "Picture": the block's look
+  engine::ShapeRenderer* mRender = nullptr;
+  engine::TextMesh* mLifeText = nullptr;
+  engine::Vec3 mOldPos;
+  engine::Vec3 mEmptyPos;
+  engine::Vec3 defaultScale{1, 1, 1};
+};

@@ -1,0 +1,64 @@
+#pragma once
+// The four passes under the board: shows the reward each holds (decided by
+// the server's jar queues), pays a collected one on the device and tells the
+// state machine, which refills that pass. One per App (`PassController::Get`).
+#include <array>
+#include <vector>
+
+#include "client/data/game_enums.h"
+#include "client/economy/state_machine.h"
+#include "engine/app/service.h"
+#include "engine/scene/ref.h"
+
+namespace engine {
+class App;
+class GameObject;
+}  // namespace engine
+
+/// What a pass shows: a reward, and the fruit id for a fruit.
+struct TriggerReward {
+  PassReward type = PassReward::Fruit;
+  int value = 0;
+};
+
+class PassController final : public engine::Service {
+ public:
+  static constexpr int kPasses = 4;
+  /// Seconds a collection pop-up stays.
+  static constexpr double kTipsSeconds = 1.5;
+
+  /// The scene objects of one pass (all optional).
+  struct PassView {
+    engine::GameObject* triggerResPos = nullptr;   ///< anchor of the reward picture
+    engine::GameObject* triggerEff = nullptr;      ///< highlight behind valuable rewards
+    engine::GameObject* triggerTipsPos = nullptr;  ///< anchor of the collection pop-up
+    engine::GameObject* triggerParticle = nullptr; ///< burst played on collection
+  };
+
+  explicit PassController(engine::App& app) : mApp(app) {}
+  static PassController& Get(engine::App& app);
+
+  void SetScene(std::array<PassView, kPasses> views);
+
+  void RefreshAllFromServer();
+  /// A ball entered the reward trigger with `id` = index (1–4).
+  void HitReward(int index);
+  void RefreshPassByIndex(int i);
+  void RefreshSprite(int i);
+  void UpdateItemList();
+  void ShowTriggerEffect(int i, PassReward type);
+  void ShowTriggerParticle(int i);
+
+  /// The highlight shows behind this reward.
+  static bool IsValuable(PassReward type);
+
+  const std::vector<TriggerReward>& CurReward() const { return curReward; }
+
+ private:
+  static TriggerReward FromItem(const economy::PassItem& item);
+
+  engine::App& mApp;
+  std::vector<TriggerReward> curReward;
+  std::vector<economy::PassItem> passItemList;
+  std::array<engine::Ref<engine::GameObject>, kPasses> mResPos, mEff, mTipsPos, mParticle;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// The game API as the client sees it: the paths under "/api/" and the result
+// codes of the reply envelope {"code", "time", "message", "data"}. Codes 0, 1
+// and 1100 mean what the client expects (success, maintenance, login
+// expired); 1104–1106 are its endpoint refusals; the rest are this server's
+// refusals, each a failure the client passes to the request's caller.
+#include <array>
+#include <string_view>
+
+namespace pegfall::server::api {
+
+// ---- paths (after "/api/") ----
+inline constexpr std::string_view kUpgradeCheck = "upgrade/check";          ///< GET, unsigned by a token: version check
+inline constexpr std::string_view kGuestLogin = "user/guest";              ///< POST: log in by device, first time or after 1100
+inline constexpr std::string_view kAutoLogin = "user/auto_login";          ///< POST: log in with the stored token
+inline constexpr std::string_view kPassDayLogin = "user/auto_login_passday";  ///< POST: the once-a-day login while playing
+inline constexpr std::string_view kConfigs = "configs";                    ///< GET: the game configuration
+inline constexpr std::string_view kSync = "sync/sync";                     ///< POST: a batch of the change log
+inline constexpr std::string_view kMessageList = "message/list";           ///< GET: unread server messages
+inline constexpr std::string_view kMessageMark = "message/mark";           ///< POST "message_id": a message was read
+inline constexpr std::string_view kFlyerId = "support/idfa_appsflyer_id";  ///< POST "idfa", "appsflyer_id"
+inline constexpr std::string_view kOrganic = "support/set_user_organic";   ///< POST "is_organic", "media_source"
+inline constexpr std::string_view kOtherAd = "sync/otherAd";               ///< POST "type", "network_id", "network_name"
+inline constexpr std::string_view kLottoInfo = "lotto/info";               ///< POST: the lotto record's info
+
+/// Paths of a later release (cash-out, wallet, Facebook binding); answered kNotAvailable.
+inline constexpr std::array<std::string_view, 8> kLaterPaths{
+    "cash/bind_phone/start", "cash/apply/commit", "cash/history",  "user/bind/facebook",
+    "user/bind/change_udid", "zorbo/register",    "zorbo/resend", "zorbo/commit/info"};
+
+// ---- result codes ----
+inline constexpr int kOk = 0;
+inline constexpr int kMaintenance = 1;        ///< reserved by the client: its maintenance panel
+inline constexpr int kBadParameters = 1001;   ///< a parameter missing, mistyped or malformed; a body that is no JSON object
+inline constexpr int kBadSignature = 1002;    ///< the signature does not match
+inline constexpr int kStaleTimestamp = 1003;  ///< "timestamp" more than the window away from the server clock
+inline constexpr int kBadDevice = 1004;       ///< "udid" is not a device id
+inline constexpr int kTooLarge = 1005;        ///< header or body above its cap (HTTP 413 / 431)
+inline constexpr int kUnknownPath = 1006;     ///< no such endpoint (HTTP 404), or a request that is not HTTP (400)
+inline constexpr int kNotAvailable = 1007;    ///< an endpoint of a later release
+inline constexpr int kUnknownMessage = 1008;  ///< "message/mark" of a message the player does not have
+inline constexpr int kLoginExpired = 1100;    ///< token unknown, expired, or issued to another device
+inline constexpr int kSyncGap = 1200;         ///< "change_begin" lies beyond the player's last change + 1
+inline constexpr int kBadCommand = 1201;      ///< the command cannot be read, or holds a change that cannot have happened
+inline constexpr int kServerError = 1500;     ///< the server failed (HTTP 500); the client retries
+
+}  // namespace pegfall::server::api

@@ -1,0 +1,30 @@
+#pragma once
+// The game API under "/api/": decodes the parameters, checks the signature,
+// the timestamp and (where the client sends one) the login token, runs the
+// endpoint in one store transaction and answers with the envelope
+// {"code", "time", "message", "data"}. Every request gets an envelope,
+// whatever it holds.
+#include "server/auth/request_verifier.h"
+#include "server/game/game_context.h"
+#include "server/game/login_service.h"
+#include "server/game/sync_service.h"
+#include "server/http/http_types.h"
+
+namespace pegfall::server {
+
+class GameApi {
+ public:
+  explicit GameApi(const GameContext& context);
+
+  HttpReply Handle(const HttpRequest& request) const;
+  /// The envelope for a request refused before it reached Handle.
+  HttpReply Refused(HttpRefusal refusal) const;
+
+ private:
+  const GameContext& mContext;
+  RequestVerifier mVerifier;
+  SyncService mSync;
+  LoginService mLogin;
+};
+
+}  // namespace pegfall::server

@@ -1,0 +1,86 @@
+#pragma once
+// Replays the client's change log against the server's copy of a player's
+// state with the client's own rules, and works out what each change earned
+// in the server's figures. A change the state rules out (a hit on no
+// position, a fill beyond the day's allowance, a ball not held, a spin or
+// wheel turn without its allowance, ...) throws ImpossibleChange; a change
+// that merely disagrees with the server (a refill character, more balls
+// added than their causes grant) is settled the server's way and noted.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "client/economy/change_grammar.h"
+#include "server/game/change_result.h"
+#include "server/game/game_rules.h"
+#include "server/game/lotto.h"
+#include "server/game/player_state.h"
+
+namespace pegfall::server {
+
+/// A difference between the client's log and the server's state worth an operator's look.
+struct ReplayNote {
+  std::int64_t change = 0;  ///< change number it was found at
+  std::string kind;
+  std::string claimed;
+  std::string computed;
+};
+
+/// Payments that live outside the player's state: gifts and cash-out returns
+/// are messages in the store, each paid once.
+class ClaimBook {
+ public:
+  virtual ~ClaimBook() = default;
+  /// The oldest unpaid gift, now marked paid; nothing earned when none waits.
+  virtual Earned ClaimGift() = 0;
+  /// The return of cash-out `cashId`, now marked paid; nothing when there is none or it was paid.
+  virtual Earned ClaimCashReturn(std::string_view cashId) = 0;
+};
+
+struct ReplayContext {
+  std::int64_t now = 0;
+  int accountDay = 1;  ///< days since the account was made, creation day = 1
+};
+
+class Replayer {
+ public:
+  Replayer(const GameRules& rules, const Lotto& lotto, PlayerState& state, ClaimBook& claims, ReplayContext context);
+
+  /// Applies change number `number`. Throws ImpossibleChange.
+  Earned Apply(const economy::Change& change, std::int64_t number);
+
+  /// After the last change: notes balls added beyond what their causes grant.
+  void Finish(std::int64_t lastNumber);
+
+  const std::vector<ReplayNote>& Notes() const { return mNotes; }
+
+ private:
+  Earned Hit(int position);
+  Earned Kill(int position);
+  void Place(int position, int value);
+  Earned PassReward(int slot, char claimed, std::int64_t number);
+  void AssignPassFruit(int slot);
+  void SpendBall();
+  void AddBallsWithin(int amount);
+  void AddBallsAbove(std::int64_t amount);
+  Earned BallOrSlotEvent(char what);
+  Earned Spin(Reserve queue, int rows);
+  Earned Wheel(char what);
+  Earned WheelPrize(char outcome);
+  Earned Jackpot();
+  Earned Christmas(std::string_view value);
+  char TakeFirst(Reserve queue, const char* what);
+
+  const GameRules& mRules;
+  const Lotto& mLotto;
+  PlayerState& mState;
+  ClaimBook& mClaims;
+  ReplayContext mContext;
+  std::vector<ReplayNote> mNotes;
+  economy::Change mPrevious;
+  std::int64_t mBallsAdded = 0;    ///< by "d" and "e" changes of this batch
+  std::int64_t mBallsGranted = 0;  ///< most their causes in this batch can grant
+};
+
+}  // namespace pegfall::server

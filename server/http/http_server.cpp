@@ -1,0 +1,246 @@
+#include "server/http/http_server.h"
+
+// <utility> first: Asio's awaitable header needs it with g++ 12.
+#include <utility>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <spdlog/spdlog.h>
+
+#include <array>
+#include <stdexcept>
+
+#include <pthread.h>
+#include <thread>
+#include <vector>
+
+namespace pegfall::server {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+struct Listener {
+  explicit Listener(asio::io_context& io) : acceptor(io) {}
+  tcp::acceptor acceptor;
+  HttpListenOptions options;
+  HttpHandler handler;
+  HttpRefusalReply refusals;
+};
+
+// Runs `work` on the worker pool and resumes the awaiting coroutine on its own executor with the reply.
+template <typename Work>
+auto OnWorkers(asio::thread_pool& pool, Work work) {
+  return asio::async_initiate<const asio::use_awaitable_t<>, void(HttpReply)>(
+      [&pool](auto handler, Work job) {
+        auto home = asio::get_associated_executor(handler);
+        asio::post(pool, [handler = std::move(handler), job = std::move(job), home]() mutable {
+          HttpReply reply = job();
+          asio::post(home, [handler = std::move(handler), reply = std::move(reply)]() mutable {
+            std::move(handler)(std::move(reply));
+          });
+        });
+      },
+      asio::use_awaitable, std::move(work));
+}
+
+HttpReply CallHandler(const Listener& listener, const HttpRequest& request) {
+  try {
+    return listener.handler(request);
+  } catch (const std::exception& e) {
+    spdlog::error("{} {}: handler failed: {}", request.method, request.path, e.what());
+    return listener.refusals(HttpRefusal::HandlerFailed);
+  }
+}
+
+http::response<http::string_body> MakeResponse(const HttpReply& reply, unsigned version, bool keepAlive) {
+  http::response<http::string_body> response{static_cast<http::status>(reply.status), version};
+  response.set(http::field::server, "pegfall-server");
+  response.set(http::field::content_type, reply.contentType);
+  response.body() = reply.body;
+  response.keep_alive(keepAlive);
+  response.prepare_payload();
+  return response;
+}
+
+// Answers a request that never reaches its handler, then closes gently: what the
+// client is still sending is read and dropped for a moment, because closing a
+// socket with unread input resets the connection and the answer may be lost.
+//
+// g++ 12 mistranslates some co_await expressions holding temporaries, so every
+// operand of a co_await below is a named local.
+asio::awaitable<void> Refuse(beast::tcp_stream& stream, const Listener& listener, HttpRefusal refusal) {
+  beast::error_code ec;
+  auto token = asio::redirect_error(asio::use_awaitable, ec);
+  const HttpReply reply = listener.refusals(refusal);
+  auto response = MakeResponse(reply, 11, false);
+  stream.expires_after(listener.options.readTimeout);
+  co_await http::async_write(stream, response, token);
+  if (ec) co_return;
+  stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+  std::array<char, 4096> scratch;
+  const auto space = asio::buffer(scratch);
+  std::size_t dropped = 0;
+  while (!ec && dropped < 4 * listener.options.maxBodyBytes) dropped += co_await stream.async_read_some(space, token);
+}
+
+asio::awaitable<void> Serve(beast::tcp_stream stream, Listener& listener, asio::thread_pool& workers) {
+  const HttpListenOptions& options = listener.options;
+  beast::flat_buffer buffer;
+  beast::error_code ec;
+  auto token = asio::redirect_error(asio::use_awaitable, ec);
+  for (;;) {
+    if (buffer.size() == 0) {
+      // Between requests only the idle time-out runs; the read time-out starts with the first byte.
+      stream.expires_after(options.idleTimeout);
+      const auto space = buffer.prepare(4096);
+      const std::size_t n = co_await stream.async_read_some(space, token);
+      if (ec) break;
+      buffer.commit(n);
+    }
+    stream.expires_after(options.readTimeout);
+    http::request_parser<http::string_body> parser;
+    parser.header_limit(static_cast<std::uint32_t>(options.maxHeaderBytes));
+    parser.body_limit(options.maxBodyBytes);
+    co_await http::async_read_header(stream, buffer, parser, token);
+    if (!ec && beast::iequals(parser.get()[http::field::expect], "100-continue")) {
+      http::response<http::empty_body> proceed{http::status::continue_, parser.get().version()};
+      co_await http::async_write(stream, proceed, token);
+    }
+    if (!ec) co_await http::async_read(stream, buffer, parser, token);
+    if (ec == http::error::body_limit) {
+      co_await Refuse(stream, listener, HttpRefusal::BodyTooLarge);
+      break;
+    }
+    if (ec == http::error::header_limit) {
+      co_await Refuse(stream, listener, HttpRefusal::HeaderTooLarge);
+      break;
+    }
+    if (ec && ec.category() == beast::error_code(http::error::bad_target).category() && ec != http::error::end_of_stream &&
+        ec != http::error::partial_message) {
+      co_await Refuse(stream, listener, HttpRefusal::Malformed);
+      break;
+    }
+    if (ec) break;  // closed, reset or timed out: nobody to answer
+
+    const auto& message = parser.get();
+    HttpRequest request;
+    request.method = std::string(message.method_string());
+    const std::string_view target(message.target().data(), message.target().size());
+    const std::size_t question = target.find('?');
+    request.path = std::string(target.substr(0, question));
+    if (question != std::string_view::npos) request.query = std::string(target.substr(question + 1));
+    if (const auto found = message.find(http::field::authorization); found != message.end()) {
+      request.hasAuthorization = true;
+      request.authorization = std::string(found->value());
+    }
+    request.body = message.body();
+    const bool keepAlive = message.keep_alive();
+    const unsigned version = message.version();
+
+    auto job = [&listener, request = std::move(request)] { return CallHandler(listener, request); };
+    auto answer = OnWorkers(workers, std::move(job));
+    const HttpReply reply = co_await std::move(answer);
+    auto response = MakeResponse(reply, version, keepAlive);
+    stream.expires_after(options.readTimeout);
+    co_await http::async_write(stream, response, token);
+    if (ec || !keepAlive) break;
+  }
+  stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+}
+
+asio::awaitable<void> Accept(Listener& listener, asio::io_context& io, asio::thread_pool& workers) {
+  asio::steady_timer pause(io);
+  beast::error_code ec;
+  auto token = asio::redirect_error(asio::use_awaitable, ec);
+  for (;;) {
+    auto strand = asio::make_strand(io);
+    tcp::socket socket = co_await listener.acceptor.async_accept(strand, token);
+    if (ec == asio::error::operation_aborted || !listener.acceptor.is_open()) co_return;
+    if (ec) {
+      // Out of file descriptors and the like: wait a little rather than spin.
+      spdlog::warn("accept failed: {}", ec.message());
+      pause.expires_after(std::chrono::milliseconds(50));
+      co_await pause.async_wait(token);
+      continue;
+    }
+    socket.set_option(tcp::no_delay(true), ec);
+    auto executor = socket.get_executor();
+    auto connection = Serve(beast::tcp_stream(std::move(socket)), listener, workers);
+    asio::co_spawn(executor, std::move(connection), asio::detached);
+  }
+}
+
+}  // namespace
+
+struct HttpServer::Impl {
+  Impl(int ioThreads, int workerThreads)
+      : io(ioThreads), workers(static_cast<std::size_t>(workerThreads)), ioThreadCount(ioThreads) {}
+
+  asio::io_context io;
+  asio::thread_pool workers;
+  std::vector<std::unique_ptr<Listener>> listeners;
+  std::vector<std::thread> threads;
+  int ioThreadCount;
+  bool stopped = false;
+};
+
+HttpServer::HttpServer(int ioThreads, int workerThreads) : mImpl(std::make_unique<Impl>(ioThreads, workerThreads)) {}
+
+HttpServer::~HttpServer() { Stop(); }
+
+std::uint16_t HttpServer::Listen(const HttpListenOptions& options, HttpHandler handler, HttpRefusalReply refusals) {
+  auto listener = std::make_unique<Listener>(mImpl->io);
+  listener->options = options;
+  listener->handler = std::move(handler);
+  listener->refusals = std::move(refusals);
+  beast::error_code ec;
+  const auto address = asio::ip::make_address(options.host, ec);
+  if (ec) throw std::runtime_error("cannot listen on \"" + options.host + "\": not an IP address");
+  const tcp::endpoint endpoint(address, options.port);
+  listener->acceptor.open(endpoint.protocol(), ec);
+  if (!ec) listener->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) listener->acceptor.bind(endpoint, ec);
+  if (!ec) listener->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) {
+    throw std::runtime_error("cannot listen on " + options.host + ":" + std::to_string(options.port) + ": " +
+                             ec.message());
+  }
+  const std::uint16_t port = listener->acceptor.local_endpoint().port();
+  mImpl->listeners.push_back(std::move(listener));
+  return port;
+}
+
+void HttpServer::Start() {
+  for (auto& listener : mImpl->listeners) {
+    asio::co_spawn(mImpl->io, Accept(*listener, mImpl->io, mImpl->workers), asio::detached);
+  }
+  for (int i = 0; i < mImpl->ioThreadCount; ++i) {
+    mImpl->threads.emplace_back([this] {
+      pthread_setname_np(pthread_self(), "pegfall-io");
+      mImpl->io.run();
+    });
+  }
+}
+
+void HttpServer::Stop() {
+  if (mImpl->stopped) return;
+  mImpl->stopped = true;
+  mImpl->io.stop();
+  for (auto& thread : mImpl->threads) thread.join();
+  mImpl->workers.join();
+}
+
+}  // namespace pegfall::server

@@ -1,0 +1,45 @@
+#pragma once
+// The HTTP/1.1 listeners of pegfall-server (Boost.Beast underneath, kept
+// inside http_server.cpp). Connections are served by coroutines on a few I/O
+// threads, so idle keep-alive connections hold no thread; each request is
+// handed to the worker pool (where database work may block) and its reply
+// written back on the I/O side. Every request has a header and a body cap,
+// every connection a read time-out and an idle time-out.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "server/http/http_types.h"
+
+namespace pegfall::server {
+
+struct HttpListenOptions {
+  std::string host = "127.0.0.1";
+  std::uint16_t port = 0;  ///< 0: any free port
+  std::size_t maxBodyBytes = 1 << 20;
+  std::size_t maxHeaderBytes = 8192;
+  std::chrono::seconds readTimeout{10};  ///< for a whole request once its first byte arrived
+  std::chrono::seconds idleTimeout{75};  ///< for a connection between requests
+};
+
+class HttpServer {
+ public:
+  HttpServer(int ioThreads, int workerThreads);
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+  ~HttpServer();
+
+  /// Binds a listener (before Start); returns the bound port. Throws std::runtime_error.
+  std::uint16_t Listen(const HttpListenOptions& options, HttpHandler handler, HttpRefusalReply refusals);
+  /// Starts accepting on every listener.
+  void Start();
+  /// Stops accepting, closes every connection and joins the threads. Safe to call twice.
+  void Stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> mImpl;
+};
+
+}  // namespace pegfall::server

@@ -1,0 +1,38 @@
+#pragma once
+// The request and reply as the server's handlers see them, free of the HTTP
+// library underneath.
+#include <functional>
+#include <string>
+
+namespace pegfall::server {
+
+struct HttpRequest {
+  std::string method;  ///< "GET", "POST", … as sent
+  std::string path;    ///< the target before "?", e.g. "/api/sync/sync"
+  std::string query;   ///< the target after "?", undecoded
+  bool hasAuthorization = false;
+  std::string authorization;  ///< the "Authorization" header; a secret, never logged
+  std::string body;
+};
+
+struct HttpReply {
+  int status = 200;
+  std::string body;
+  std::string contentType = "application/json;charset=utf-8";
+};
+
+/// Answers one request; runs on a worker thread, never on an I/O thread.
+using HttpHandler = std::function<HttpReply(const HttpRequest&)>;
+
+/// Why a request never reached its handler.
+enum class HttpRefusal {
+  BodyTooLarge,    ///< 413
+  HeaderTooLarge,  ///< 431
+  Malformed,       ///< 400: not HTTP
+  HandlerFailed,   ///< 500: the handler threw; it should never happen
+};
+
+/// The reply, in the handler's own envelope, for a request refused before its handler.
+using HttpRefusalReply = std::function<HttpReply(HttpRefusal)>;
+
+}  // namespace pegfall::server

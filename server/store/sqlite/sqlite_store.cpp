@@ -1,0 +1,638 @@
+#include "server/store/sqlite/sqlite_store.h"
+
+#include <pthread.h>
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "server/store/sqlite/sqlite_db.h"
+
+namespace pegfall::server {
+namespace {
+
+// Each entry moves the schema one version on; applied in order, each in its own transaction.
+constexpr const char* kMigrations[] = {
+    R"sql(
+CREATE TABLE accounts (
+  user_id INTEGER PRIMARY KEY AUTOINCREMENT,
+  udid TEXT NOT NULL UNIQUE,
+  created_at INTEGER NOT NULL,
+  country TEXT NOT NULL,
+  country_code TEXT NOT NULL,
+  login_days INTEGER NOT NULL DEFAULT 0,
+  last_login_day INTEGER NOT NULL DEFAULT 0,
+  is_organic INTEGER NOT NULL DEFAULT 1,
+  media_source TEXT NOT NULL DEFAULT '',
+  idfa TEXT NOT NULL DEFAULT '',
+  appsflyer_id TEXT NOT NULL DEFAULT '',
+  timezone TEXT NOT NULL DEFAULT '',
+  language TEXT NOT NULL DEFAULT '',
+  device_info TEXT NOT NULL DEFAULT '',
+  abtest_tags TEXT NOT NULL,
+  upgrade_info TEXT NOT NULL DEFAULT ''
+);
+CREATE TABLE tokens (
+  token_hash TEXT PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES accounts(user_id),
+  udid TEXT NOT NULL,
+  expires_at INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE INDEX tokens_by_user ON tokens(user_id);
+CREATE TABLE game_states (
+  user_id INTEGER PRIMARY KEY REFERENCES accounts(user_id),
+  last_change INTEGER NOT NULL,
+  state TEXT NOT NULL
+);
+CREATE TABLE sync_log (
+  user_id INTEGER NOT NULL REFERENCES accounts(user_id),
+  change_begin INTEGER NOT NULL,
+  change_end INTEGER NOT NULL,
+  command TEXT NOT NULL,
+  money_claim TEXT NOT NULL,
+  chips_claim TEXT NOT NULL,
+  booked_cents INTEGER NOT NULL,
+  booked_chips INTEGER NOT NULL,
+  received_at INTEGER NOT NULL,
+  PRIMARY KEY (user_id, change_begin)
+) WITHOUT ROWID;
+CREATE TABLE ledger (
+  entry_id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id INTEGER NOT NULL REFERENCES accounts(user_id),
+  change_begin INTEGER NOT NULL,
+  change_end INTEGER NOT NULL,
+  cents INTEGER NOT NULL,
+  chips INTEGER NOT NULL,
+  reason TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX ledger_by_user ON ledger(user_id, entry_id);
+CREATE TRIGGER ledger_no_update BEFORE UPDATE ON ledger BEGIN SELECT RAISE(ABORT, 'the ledger is append-only'); END;
+CREATE TRIGGER ledger_no_delete BEFORE DELETE ON ledger BEGIN SELECT RAISE(ABORT, 'the ledger is append-only'); END;
+CREATE TABLE balances (
+  user_id INTEGER PRIMARY KEY REFERENCES accounts(user_id),
+  cents INTEGER NOT NULL,
+  chips INTEGER NOT NULL
+);
+CREATE TABLE discrepancies (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id INTEGER NOT NULL REFERENCES accounts(user_id),
+  change_begin INTEGER NOT NULL,
+  change_end INTEGER NOT NULL,
+  kind TEXT NOT NULL,
+  claimed TEXT NOT NULL,
+  computed TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX discrepancies_by_user ON discrepancies(user_id, id);
+CREATE TABLE messages (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id INTEGER NOT NULL REFERENCES accounts(user_id),
+  type TEXT NOT NULL,
+  data TEXT NOT NULL,
+  ref TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  marked_at INTEGER NOT NULL DEFAULT 0,
+  paid_at INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX messages_by_user ON messages(user_id, id);
+CREATE TABLE ad_reports (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id INTEGER NOT NULL REFERENCES accounts(user_id),
+  type INTEGER NOT NULL,
+  network_id TEXT NOT NULL,
+  network_name TEXT NOT NULL,
+  reported_at INTEGER NOT NULL
+);
+CREATE TABLE ad_revenue (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  af_id TEXT NOT NULL,
+  bundle_id TEXT NOT NULL,
+  network_id TEXT NOT NULL,
+  ad_source TEXT NOT NULL,
+  type TEXT NOT NULL,
+  revenue TEXT NOT NULL,
+  reported_at INTEGER NOT NULL
+);
+)sql",
+};
+constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
+
+// Writes waiting when the writer wakes are committed together, up to this many.
+constexpr std::size_t kMaxGroup = 64;
+
+void Configure(SqliteDb& db) {
+  db.Exec("PRAGMA journal_mode=WAL");
+  // Every write of this store can touch money, so every commit waits for the disk.
+  db.Exec("PRAGMA synchronous=FULL");
+  db.Exec("PRAGMA foreign_keys=ON");
+  // Other processes (the operator command) may hold the file briefly.
+  db.Exec("PRAGMA busy_timeout=5000");
+}
+
+void Migrate(SqliteDb& db) {
+  db.Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+  std::int64_t version = 0;
+  {
+    Query q = db.Prepare("SELECT version FROM schema_version");
+    if (q.Step()) version = q.Int(0);
+  }
+  if (version > kSchemaVersion) {
+    throw StoreError("the database has schema version " + std::to_string(version) + "; this build knows up to " +
+                     std::to_string(kSchemaVersion));
+  }
+  for (std::int64_t next = version; next < kSchemaVersion; ++next) {
+    db.Exec("BEGIN IMMEDIATE");
+    try {
+      db.Exec(kMigrations[next]);
+      db.Exec("DELETE FROM schema_version");
+      db.Prepare("INSERT INTO schema_version (version) VALUES (?)").Bind(next + 1).Run();
+      db.Exec("COMMIT");
+    } catch (...) {
+      db.Exec("ROLLBACK");
+      throw;
+    }
+  }
+}
+
+Account ReadAccount(const Query& q) {
+  Account a;
+  a.userId = q.Int(0);
+  a.udid = q.Text(1);
+  a.createdAt = q.Int(2);
+  a.country = q.Text(3);
+  a.countryCode = q.Text(4);
+  a.loginDays = static_cast<int>(q.Int(5));
+  a.lastLoginDay = q.Int(6);
+  a.isOrganic = q.Int(7) != 0;
+  a.mediaSource = q.Text(8);
+  a.idfa = q.Text(9);
+  a.appsflyerId = q.Text(10);
+  a.timezone = q.Text(11);
+  a.language = q.Text(12);
+  a.deviceInfo = q.Text(13);
+  a.abtestTags = q.Text(14);
+  return a;
+}
+
+#define PEGFALL_ACCOUNT_COLUMNS                                                                                     \
+  "user_id, udid, created_at, country, country_code, login_days, last_login_day, is_organic, media_source, idfa, " \
+  "appsflyer_id, timezone, language, device_info, abtest_tags"
+
+Message ReadMessage(const Query& q) {
+  Message m;
+  m.id = q.Int(0);
+  m.userId = q.Int(1);
+  m.type = q.Text(2);
+  m.data = q.Text(3);
+  m.ref = q.Text(4);
+  m.createdAt = q.Int(5);
+  m.markedAt = q.Int(6);
+  m.paidAt = q.Int(7);
+  return m;
+}
+
+#define PEGFALL_MESSAGE_COLUMNS "id, user_id, type, data, ref, created_at, marked_at, paid_at"
+
+class SqliteTx final : public StoreTx {
+ public:
+  explicit SqliteTx(SqliteDb& db) : mDb(db) {}
+
+  std::optional<Account> FindAccount(std::int64_t userId) override {
+    Query q = mDb.Prepare("SELECT " PEGFALL_ACCOUNT_COLUMNS " FROM accounts WHERE user_id = ?");
+    q.Bind(userId);
+    if (!q.Step()) return std::nullopt;
+    return ReadAccount(q);
+  }
+
+  std::optional<Account> FindAccountByUdid(std::string_view udid) override {
+    Query q = mDb.Prepare("SELECT " PEGFALL_ACCOUNT_COLUMNS " FROM accounts WHERE udid = ?");
+    q.Bind(udid);
+    if (!q.Step()) return std::nullopt;
+    return ReadAccount(q);
+  }
+
+  std::int64_t CreateAccount(const NewAccount& a) override {
+    mDb.Prepare(
+           "INSERT INTO accounts (udid, created_at, country, country_code, abtest_tags, upgrade_info) "
+           "VALUES (?, ?, ?, ?, ?, ?)")
+        .Bind(a.udid)
+        .Bind(a.createdAt)
+        .Bind(a.country)
+        .Bind(a.countryCode)
+        .Bind(a.abtestTags)
+        .Bind(a.upgradeInfo)
+        .Run();
+    const std::int64_t userId = mDb.LastInsertId();
+    mDb.Prepare("INSERT INTO balances (user_id, cents, chips) VALUES (?, 0, 0)").Bind(userId).Run();
+    return userId;
+  }
+
+  void UpdateLogin(std::int64_t userId, int loginDays, std::int64_t lastLoginDay, std::string_view timezone,
+                   std::string_view language, std::string_view deviceInfo) override {
+    mDb.Prepare(
+           "UPDATE accounts SET login_days = ?, last_login_day = ?, timezone = ?, language = ?, device_info = ? "
+           "WHERE user_id = ?")
+        .Bind(loginDays)
+        .Bind(lastLoginDay)
+        .Bind(timezone)
+        .Bind(language)
+        .Bind(deviceInfo)
+        .Bind(userId)
+        .Run();
+  }
+
+  void UpdateAttribution(std::int64_t userId, std::string_view idfa, std::string_view appsflyerId) override {
+    mDb.Prepare("UPDATE accounts SET idfa = ?, appsflyer_id = ? WHERE user_id = ?")
+        .Bind(idfa)
+        .Bind(appsflyerId)
+        .Bind(userId)
+        .Run();
+  }
+
+  void UpdateOrganic(std::int64_t userId, bool isOrganic, std::string_view mediaSource) override {
+    mDb.Prepare("UPDATE accounts SET is_organic = ?, media_source = ? WHERE user_id = ?")
+        .Bind(isOrganic ? 1 : 0)
+        .Bind(mediaSource)
+        .Bind(userId)
+        .Run();
+  }
+
+  void InsertToken(std::string_view tokenHash, const TokenRecord& token) override {
+    mDb.Prepare("INSERT INTO tokens (token_hash, user_id, udid, expires_at) VALUES (?, ?, ?, ?)")
+        .Bind(tokenHash)
+        .Bind(token.userId)
+        .Bind(token.udid)
+        .Bind(token.expiresAt)
+        .Run();
+  }
+
+  std::optional<TokenRecord> FindToken(std::string_view tokenHash) override {
+    Query q = mDb.Prepare("SELECT user_id, udid, expires_at FROM tokens WHERE token_hash = ?");
+    q.Bind(tokenHash);
+    if (!q.Step()) return std::nullopt;
+    return TokenRecord{q.Int(0), q.Text(1), q.Int(2)};
+  }
+
+  void ExtendToken(std::string_view tokenHash, std::int64_t expiresAt) override {
+    mDb.Prepare("UPDATE tokens SET expires_at = ? WHERE token_hash = ?").Bind(expiresAt).Bind(tokenHash).Run();
+  }
+
+  void DeleteExpiredTokens(std::int64_t userId, std::int64_t now) override {
+    mDb.Prepare("DELETE FROM tokens WHERE user_id = ? AND expires_at <= ?").Bind(userId).Bind(now).Run();
+  }
+
+  std::optional<StoredState> LoadState(std::int64_t userId) override {
+    Query q = mDb.Prepare("SELECT last_change, state FROM game_states WHERE user_id = ?");
+    q.Bind(userId);
+    if (!q.Step()) return std::nullopt;
+    return StoredState{q.Int(0), q.Text(1)};
+  }
+
+  void SaveState(std::int64_t userId, const StoredState& state) override {
+    mDb.Prepare(
+           "INSERT INTO game_states (user_id, last_change, state) VALUES (?, ?, ?) "
+           "ON CONFLICT (user_id) DO UPDATE SET last_change = excluded.last_change, state = excluded.state")
+        .Bind(userId)
+        .Bind(state.lastChange)
+        .Bind(state.state)
+        .Run();
+  }
+
+  void AppendSync(const SyncRecord& r) override {
+    mDb.Prepare(
+           "INSERT INTO sync_log (user_id, change_begin, change_end, command, money_claim, chips_claim, booked_cents, "
+           "booked_chips, received_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        .Bind(r.userId)
+        .Bind(r.changeBegin)
+        .Bind(r.changeEnd)
+        .Bind(r.command)
+        .Bind(r.moneyClaim)
+        .Bind(r.chipsClaim)
+        .Bind(r.bookedCents)
+        .Bind(r.bookedChips)
+        .Bind(r.receivedAt)
+        .Run();
+  }
+
+  std::vector<SyncRecord> SyncLog(std::int64_t userId) override {
+    Query q = mDb.Prepare(
+        "SELECT user_id, change_begin, change_end, command, money_claim, chips_claim, booked_cents, booked_chips, "
+        "received_at FROM sync_log WHERE user_id = ? ORDER BY change_begin");
+    q.Bind(userId);
+    std::vector<SyncRecord> records;
+    while (q.Step()) {
+      records.push_back({q.Int(0), q.Int(1), q.Int(2), q.Text(3), q.Text(4), q.Text(5), q.Int(6), q.Int(7), q.Int(8)});
+    }
+    return records;
+  }
+
+  void AppendLedger(const LedgerEntry& e) override {
+    mDb.Prepare(
+           "INSERT INTO ledger (user_id, change_begin, change_end, cents, chips, reason, created_at) "
+           "VALUES (?, ?, ?, ?, ?, ?, ?)")
+        .Bind(e.userId)
+        .Bind(e.changeBegin)
+        .Bind(e.changeEnd)
+        .Bind(e.cents)
+        .Bind(e.chips)
+        .Bind(e.reason)
+        .Bind(e.createdAt)
+        .Run();
+    mDb.Prepare("UPDATE balances SET cents = cents + ?, chips = chips + ? WHERE user_id = ?")
+        .Bind(e.cents)
+        .Bind(e.chips)
+        .Bind(e.userId)
+        .Run();
+  }
+
+  std::vector<LedgerEntry> Ledger(std::int64_t userId) override {
+    Query q = mDb.Prepare(
+        "SELECT entry_id, user_id, change_begin, change_end, cents, chips, reason, created_at FROM ledger "
+        "WHERE user_id = ? ORDER BY entry_id");
+    q.Bind(userId);
+    std::vector<LedgerEntry> entries;
+    while (q.Step()) entries.push_back({q.Int(0), q.Int(1), q.Int(2), q.Int(3), q.Int(4), q.Int(5), q.Text(6), q.Int(7)});
+    return entries;
+  }
+
+  Balance GetBalance(std::int64_t userId) override {
+    Query q = mDb.Prepare("SELECT cents, chips FROM balances WHERE user_id = ?");
+    q.Bind(userId);
+    if (!q.Step()) return {};
+    return {q.Int(0), q.Int(1)};
+  }
+
+  Balance LedgerSum(std::int64_t userId) override {
+    Query q = mDb.Prepare("SELECT COALESCE(SUM(cents), 0), COALESCE(SUM(chips), 0) FROM ledger WHERE user_id = ?");
+    q.Bind(userId);
+    q.Step();
+    return {q.Int(0), q.Int(1)};
+  }
+
+  void AddDiscrepancy(const Discrepancy& d) override {
+    mDb.Prepare(
+           "INSERT INTO discrepancies (user_id, change_begin, change_end, kind, claimed, computed, created_at) "
+           "VALUES (?, ?, ?, ?, ?, ?, ?)")
+        .Bind(d.userId)
+        .Bind(d.changeBegin)
+        .Bind(d.changeEnd)
+        .Bind(d.kind)
+        .Bind(d.claimed)
+        .Bind(d.computed)
+        .Bind(d.createdAt)
+        .Run();
+  }
+
+  std::vector<Discrepancy> Discrepancies(std::optional<std::int64_t> userId, int limit) override {
+    Query q = mDb.Prepare(
+        "SELECT id, user_id, change_begin, change_end, kind, claimed, computed, created_at FROM discrepancies "
+        "WHERE (? = 0 OR user_id = ?) ORDER BY id DESC LIMIT ?");
+    q.Bind(userId ? 1 : 0).Bind(userId.value_or(0)).Bind(limit);
+    std::vector<Discrepancy> found;
+    while (q.Step()) found.push_back({q.Int(0), q.Int(1), q.Int(2), q.Int(3), q.Text(4), q.Text(5), q.Text(6), q.Int(7)});
+    return found;
+  }
+
+  std::int64_t AddMessage(const Message& m) override {
+    mDb.Prepare("INSERT INTO messages (user_id, type, data, ref, created_at) VALUES (?, ?, ?, ?, ?)")
+        .Bind(m.userId)
+        .Bind(m.type)
+        .Bind(m.data)
+        .Bind(m.ref)
+        .Bind(m.createdAt)
+        .Run();
+    return mDb.LastInsertId();
+  }
+
+  std::vector<Message> UnreadMessages(std::int64_t userId) override {
+    Query q = mDb.Prepare("SELECT " PEGFALL_MESSAGE_COLUMNS
+                          " FROM messages WHERE user_id = ? AND marked_at = 0 ORDER BY id");
+    q.Bind(userId);
+    std::vector<Message> messages;
+    while (q.Step()) messages.push_back(ReadMessage(q));
+    return messages;
+  }
+
+  bool MarkMessage(std::int64_t userId, std::int64_t messageId, std::int64_t at) override {
+    Query q = mDb.Prepare("SELECT marked_at FROM messages WHERE id = ? AND user_id = ?");
+    q.Bind(messageId).Bind(userId);
+    if (!q.Step()) return false;
+    if (q.Int(0) == 0) {
+      mDb.Prepare("UPDATE messages SET marked_at = ? WHERE id = ?").Bind(at).Bind(messageId).Run();
+    }
+    return true;
+  }
+
+  std::vector<Message> UnpaidMessages(std::int64_t userId, std::string_view type) override {
+    Query q = mDb.Prepare("SELECT " PEGFALL_MESSAGE_COLUMNS
+                          " FROM messages WHERE user_id = ? AND type = ? AND paid_at = 0 ORDER BY id");
+    q.Bind(userId).Bind(type);
+    std::vector<Message> messages;
+    while (q.Step()) messages.push_back(ReadMessage(q));
+    return messages;
+  }
+
+  void MarkMessagePaid(std::int64_t messageId, std::int64_t at) override {
+    mDb.Prepare("UPDATE messages SET paid_at = ? WHERE id = ?").Bind(at).Bind(messageId).Run();
+  }
+
+  void AddAdReport(const AdReport& r) override {
+    mDb.Prepare("INSERT INTO ad_reports (user_id, type, network_id, network_name, reported_at) VALUES (?, ?, ?, ?, ?)")
+        .Bind(r.userId)
+        .Bind(r.type)
+        .Bind(r.networkId)
+        .Bind(r.networkName)
+        .Bind(r.reportedAt)
+        .Run();
+  }
+
+  void AddAdRevenue(const AdRevenue& r) override {
+    mDb.Prepare(
+           "INSERT INTO ad_revenue (af_id, bundle_id, network_id, ad_source, type, revenue, reported_at) "
+           "VALUES (?, ?, ?, ?, ?, ?, ?)")
+        .Bind(r.afId)
+        .Bind(r.bundleId)
+        .Bind(r.networkId)
+        .Bind(r.adSource)
+        .Bind(r.type)
+        .Bind(r.revenue)
+        .Bind(r.reportedAt)
+        .Run();
+  }
+
+  std::int64_t CountAdRevenue() override {
+    Query q = mDb.Prepare("SELECT COUNT(*) FROM ad_revenue");
+    q.Step();
+    return q.Int(0);
+  }
+
+  std::vector<PlayerSummary> Players(int limit, int offset) override {
+    Query q = mDb.Prepare(
+        "SELECT a.user_id, a.udid, a.created_at, a.login_days, COALESCE(g.last_change, 0), b.cents, b.chips, "
+        "(SELECT COUNT(*) FROM discrepancies d WHERE d.user_id = a.user_id) "
+        "FROM accounts a JOIN balances b ON b.user_id = a.user_id "
+        "LEFT JOIN game_states g ON g.user_id = a.user_id ORDER BY a.user_id LIMIT ? OFFSET ?");
+    q.Bind(limit).Bind(offset);
+    std::vector<PlayerSummary> players;
+    while (q.Step()) {
+      players.push_back({q.Int(0), q.Text(1), q.Int(2), static_cast<int>(q.Int(3)), q.Int(4), {q.Int(5), q.Int(6)}, q.Int(7)});
+    }
+    return players;
+  }
+
+ private:
+  SqliteDb& mDb;
+};
+
+struct WriteJob {
+  const std::function<void(StoreTx&)>* work = nullptr;
+  std::exception_ptr error;
+  std::promise<void> done;
+};
+
+}  // namespace
+
+struct SqliteStore::Impl {
+  std::unique_ptr<SqliteDb> writer;
+  std::vector<std::unique_ptr<SqliteDb>> readers;
+  std::vector<SqliteDb*> idleReaders;
+  std::mutex readerMutex;
+  std::condition_variable readerFree;
+
+  std::mutex queueMutex;
+  std::condition_variable queued;
+  std::deque<WriteJob*> queue;
+  bool stopping = false;
+  std::thread writerThread;
+
+  void RunWriter() {
+    SqliteTx tx(*writer);
+    for (;;) {
+      std::vector<WriteJob*> group;
+      {
+        std::unique_lock lock(queueMutex);
+        queued.wait(lock, [&] { return stopping || !queue.empty(); });
+        if (queue.empty()) return;
+        while (!queue.empty() && group.size() < kMaxGroup) {
+          group.push_back(queue.front());
+          queue.pop_front();
+        }
+      }
+      CommitGroup(tx, group);
+    }
+  }
+
+  void CommitGroup(SqliteTx& tx, const std::vector<WriteJob*>& group) {
+    std::exception_ptr groupError;
+    try {
+      writer->Exec("BEGIN IMMEDIATE");
+      for (WriteJob* job : group) {
+        writer->Exec("SAVEPOINT write_job");
+        try {
+          (*job->work)(tx);
+          writer->Exec("RELEASE write_job");
+        } catch (...) {
+          job->error = std::current_exception();
+          writer->Exec("ROLLBACK TO write_job");
+          writer->Exec("RELEASE write_job");
+        }
+      }
+      writer->Exec("COMMIT");
+    } catch (...) {
+      groupError = std::current_exception();
+      try {
+        writer->Exec("ROLLBACK");
+      } catch (const StoreError&) {
+        // No transaction was open: BEGIN itself failed.
+      }
+    }
+    for (WriteJob* job : group) {
+      if (groupError && !job->error) job->error = groupError;
+      if (job->error) {
+        job->done.set_exception(job->error);
+      } else {
+        job->done.set_value();
+      }
+    }
+  }
+};
+
+SqliteStore::SqliteStore(const std::string& path, int readers) : mImpl(std::make_unique<Impl>()) {
+  mImpl->writer = std::make_unique<SqliteDb>(path);
+  Configure(*mImpl->writer);
+  Migrate(*mImpl->writer);
+  for (int i = 0; i < std::max(1, readers); ++i) {
+    auto reader = std::make_unique<SqliteDb>(path);
+    Configure(*reader);
+    reader->Exec("PRAGMA query_only=ON");
+    mImpl->idleReaders.push_back(reader.get());
+    mImpl->readers.push_back(std::move(reader));
+  }
+  mImpl->writerThread = std::thread([impl = mImpl.get()] {
+    pthread_setname_np(pthread_self(), "pegfall-writer");
+    impl->RunWriter();
+  });
+}
+
+SqliteStore::~SqliteStore() {
+  {
+    std::lock_guard lock(mImpl->queueMutex);
+    mImpl->stopping = true;
+  }
+  mImpl->queued.notify_all();
+  mImpl->writerThread.join();
+}
+
+void SqliteStore::Write(const std::function<void(StoreTx&)>& work) {
+  WriteJob job;
+  job.work = &work;
+  std::future<void> done = job.done.get_future();
+  {
+    std::lock_guard lock(mImpl->queueMutex);
+    if (mImpl->stopping) throw StoreError("the store is closing");
+    mImpl->queue.push_back(&job);
+  }
+  mImpl->queued.notify_one();
+  done.get();
+}
+
+void SqliteStore::Read(const std::function<void(StoreTx&)>& work) {
+  SqliteDb* db = nullptr;
+  {
+    std::unique_lock lock(mImpl->readerMutex);
+    mImpl->readerFree.wait(lock, [&] { return !mImpl->idleReaders.empty(); });
+    db = mImpl->idleReaders.back();
+    mImpl->idleReaders.pop_back();
+  }
+  const auto giveBack = [&] {
+    {
+      std::lock_guard lock(mImpl->readerMutex);
+      mImpl->idleReaders.push_back(db);
+    }
+    mImpl->readerFree.notify_one();
+  };
+  try {
+    db->Exec("BEGIN");
+    SqliteTx tx(*db);
+    work(tx);
+    db->Exec("COMMIT");
+  } catch (...) {
+    try {
+      db->Exec("ROLLBACK");
+    } catch (const StoreError&) {
+      // BEGIN failed; nothing to undo.
+    }
+    giveBack();
+    throw;
+  }
+  giveBack();
+}
+
+int SqliteStore::SchemaVersion() { return kSchemaVersion; }
+
+}  // namespace pegfall::server

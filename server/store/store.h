@@ -1,0 +1,203 @@
+#pragma once
+// pegfall-server's storage, behind one interface: accounts and login tokens,
+// each player's authoritative game state, the sync log keyed by change range,
+// the money ledger and balances, discrepancy records, messages and ad records.
+// Backends live in folders of their own (sqlite/).
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pegfall::server {
+
+struct NewAccount {
+  std::string udid;
+  std::int64_t createdAt = 0;
+  std::string country;
+  std::string countryCode;
+  std::string abtestTags;  ///< JSON object text
+  std::string upgradeInfo;  ///< the device's local progress offered at its first login, as sent; not booked
+};
+
+struct Account {
+  std::int64_t userId = 0;
+  std::string udid;
+  std::int64_t createdAt = 0;
+  std::string country;
+  std::string countryCode;
+  int loginDays = 0;
+  std::int64_t lastLoginDay = 0;  ///< game day of the last counted login
+  bool isOrganic = true;
+  std::string mediaSource;
+  std::string idfa;
+  std::string appsflyerId;
+  std::string timezone;
+  std::string language;
+  std::string deviceInfo;
+  std::string abtestTags;
+};
+
+struct TokenRecord {
+  std::int64_t userId = 0;
+  std::string udid;  ///< the device the token was issued to
+  std::int64_t expiresAt = 0;
+};
+
+struct StoredState {
+  std::int64_t lastChange = 0;  ///< the player's last applied change number
+  std::string state;            ///< WritePlayerState text
+};
+
+/// One applied sync: the change range it booked and what was claimed and booked.
+struct SyncRecord {
+  std::int64_t userId = 0;
+  std::int64_t changeBegin = 0;  ///< first change applied by this sync
+  std::int64_t changeEnd = 0;
+  std::string command;      ///< the applied part of the command, as changes of the log
+  std::string moneyClaim;   ///< "money_change" as sent
+  std::string chipsClaim;   ///< "chips_change" as sent
+  std::int64_t bookedCents = 0;
+  std::int64_t bookedChips = 0;
+  std::int64_t receivedAt = 0;
+};
+
+/// An immutable entry of the money ledger; balances are their sum.
+struct LedgerEntry {
+  std::int64_t entryId = 0;
+  std::int64_t userId = 0;
+  std::int64_t changeBegin = 0;
+  std::int64_t changeEnd = 0;
+  std::int64_t cents = 0;
+  std::int64_t chips = 0;
+  std::string reason;
+  std::int64_t createdAt = 0;
+};
+
+struct Balance {
+  std::int64_t cents = 0;
+  std::int64_t chips = 0;
+};
+
+/// A client claim that differs from the server's figure, kept for the operator.
+struct Discrepancy {
+  std::int64_t id = 0;
+  std::int64_t userId = 0;
+  std::int64_t changeBegin = 0;
+  std::int64_t changeEnd = 0;
+  std::string kind;  ///< "money", "chips", a queue name, "balls_added", ...
+  std::string claimed;
+  std::string computed;
+  std::int64_t createdAt = 0;
+};
+
+struct Message {
+  std::int64_t id = 0;
+  std::int64_t userId = 0;
+  std::string type;  ///< "upload_pic" (gift), "cash_failed_return", "zorbo_validate_email"
+  std::string data;  ///< JSON object text
+  std::string ref;   ///< the cash id of a cash-out return; empty otherwise
+  std::int64_t createdAt = 0;
+  std::int64_t markedAt = 0;  ///< 0 until the client marked it read
+  std::int64_t paidAt = 0;    ///< 0 until its amount was booked
+};
+
+/// An ad shown to a player, reported by "sync/otherAd".
+struct AdReport {
+  std::int64_t userId = 0;
+  int type = 0;
+  std::string networkId;
+  std::string networkName;
+  std::int64_t reportedAt = 0;
+};
+
+/// Ad revenue reported to the administration server ("/api/ad_worth").
+struct AdRevenue {
+  std::string afId;
+  std::string bundleId;
+  std::string networkId;
+  std::string adSource;
+  std::string type;
+  std::string revenue;  ///< decimal text as sent
+  std::int64_t reportedAt = 0;
+};
+
+struct PlayerSummary {
+  std::int64_t userId = 0;
+  std::string udid;
+  std::int64_t createdAt = 0;
+  int loginDays = 0;
+  std::int64_t lastChange = 0;
+  Balance balance;
+  std::int64_t discrepancies = 0;
+};
+
+/// The operations of one transaction. Every call runs a prepared statement.
+class StoreTx {
+ public:
+  virtual ~StoreTx() = default;
+
+  virtual std::optional<Account> FindAccount(std::int64_t userId) = 0;
+  virtual std::optional<Account> FindAccountByUdid(std::string_view udid) = 0;
+  virtual std::int64_t CreateAccount(const NewAccount& account) = 0;
+  virtual void UpdateLogin(std::int64_t userId, int loginDays, std::int64_t lastLoginDay, std::string_view timezone,
+                           std::string_view language, std::string_view deviceInfo) = 0;
+  virtual void UpdateAttribution(std::int64_t userId, std::string_view idfa, std::string_view appsflyerId) = 0;
+  virtual void UpdateOrganic(std::int64_t userId, bool isOrganic, std::string_view mediaSource) = 0;
+
+  virtual void InsertToken(std::string_view tokenHash, const TokenRecord& token) = 0;
+  virtual std::optional<TokenRecord> FindToken(std::string_view tokenHash) = 0;
+  virtual void ExtendToken(std::string_view tokenHash, std::int64_t expiresAt) = 0;
+  virtual void DeleteExpiredTokens(std::int64_t userId, std::int64_t now) = 0;
+
+  virtual std::optional<StoredState> LoadState(std::int64_t userId) = 0;
+  virtual void SaveState(std::int64_t userId, const StoredState& state) = 0;
+
+  virtual void AppendSync(const SyncRecord& record) = 0;
+  virtual std::vector<SyncRecord> SyncLog(std::int64_t userId) = 0;
+  /// Appends the entry and moves the player's balance by it.
+  virtual void AppendLedger(const LedgerEntry& entry) = 0;
+  virtual std::vector<LedgerEntry> Ledger(std::int64_t userId) = 0;
+  virtual Balance GetBalance(std::int64_t userId) = 0;
+  /// The sum of the player's ledger entries (what GetBalance must equal).
+  virtual Balance LedgerSum(std::int64_t userId) = 0;
+
+  virtual void AddDiscrepancy(const Discrepancy& discrepancy) = 0;
+  /// Newest first; all players when `userId` is empty.
+  virtual std::vector<Discrepancy> Discrepancies(std::optional<std::int64_t> userId, int limit) = 0;
+
+  virtual std::int64_t AddMessage(const Message& message) = 0;
+  /// The player's messages not yet marked read, oldest first.
+  virtual std::vector<Message> UnreadMessages(std::int64_t userId) = 0;
+  /// False when the player has no such message. Marking twice keeps the first time.
+  virtual bool MarkMessage(std::int64_t userId, std::int64_t messageId, std::int64_t at) = 0;
+  /// The player's messages of `type` whose amount is not yet booked, oldest first.
+  virtual std::vector<Message> UnpaidMessages(std::int64_t userId, std::string_view type) = 0;
+  virtual void MarkMessagePaid(std::int64_t messageId, std::int64_t at) = 0;
+
+  virtual void AddAdReport(const AdReport& report) = 0;
+  virtual void AddAdRevenue(const AdRevenue& revenue) = 0;
+  virtual std::int64_t CountAdRevenue() = 0;
+
+  virtual std::vector<PlayerSummary> Players(int limit, int offset) = 0;
+};
+
+class Store {
+ public:
+  virtual ~Store() = default;
+  /// Runs `work` as one transaction and returns once it is durable. An
+  /// exception from `work` undoes everything it wrote and is rethrown here.
+  virtual void Write(const std::function<void(StoreTx&)>& work) = 0;
+  /// Runs `work` on a consistent snapshot; `work` must not write.
+  virtual void Read(const std::function<void(StoreTx&)>& work) = 0;
+};
+
+/// The store could not do its work (disk full, database broken, ...).
+class StoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace pegfall::server

@@ -1,0 +1,226 @@
+// Kills the real pegfall-server process while several players sync, then
+// checks that the database holds every player's syncs whole: each stored sync
+// has its ledger entry, balances are the ledger sums, and no confirmed sync is
+// missing. A restarted server then takes the lost batches again.
+#include <gmock/gmock.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <regex>
+#include <thread>
+
+#include "server/core/clock.h"
+#include "server/store/sqlite/sqlite_store.h"
+#include "server/testing/session_player.h"
+#include "server/testing/signed_client.h"
+#include "tests/server/server_test_support.h"
+
+namespace pegfall::server::test {
+namespace {
+
+using testing::ApiReply;
+using testing::Batch;
+using testing::Json;
+using testing::SessionPlayer;
+using testing::SignedClient;
+
+// One pegfall-server child process, known by its pid.
+class ServerProcess {
+ public:
+  explicit ServerProcess(const std::filesystem::path& dataDir) {
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+    mPid = fork();
+    if (mPid == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      const std::string config = std::string(PEGFALL_SOURCE_DIR) + "/server/config/default.json";
+      const std::string data = dataDir.string();
+      execl(PEGFALL_SERVER_BINARY, PEGFALL_SERVER_BINARY, "--config", config.c_str(), "--data-dir", data.c_str(),
+            "--api", "127.0.0.1:0", "--admin", "127.0.0.1:0", "--log-level", "error", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    // The first line names the game API's URL.
+    std::string line;
+    char c = 0;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+    close(out[0]);
+    std::smatch port;
+    if (!std::regex_search(line, port, std::regex(R"(127\.0\.0\.1:(\d+)/api/)"))) {
+      Kill();
+      throw std::runtime_error("pegfall-server did not start: " + line);
+    }
+    mPort = static_cast<std::uint16_t>(std::stoi(port[1]));
+  }
+  ~ServerProcess() { Kill(); }
+
+  void Kill() {
+    if (mPid <= 0) return;
+    kill(mPid, SIGKILL);
+    waitpid(mPid, nullptr, 0);
+    mPid = -1;
+  }
+
+  std::uint16_t Port() const { return mPort; }
+
+ private:
+  pid_t mPid = -1;
+  std::uint16_t mPort = 0;
+};
+
+struct Device {
+  std::string udid;
+  std::string token;
+  std::unique_ptr<SessionPlayer> session;
+  std::vector<Batch> sent;     ///< every batch, in order
+  int confirmedEnd = 0;        ///< last change of a batch the server confirmed
+  std::optional<Batch> inFlight;
+};
+
+class CrashTest : public ::testing::Test {
+ protected:
+  ParamMap Common(const Device& d) const { return SignedClient::CommonParams(d.udid, clock.NowSeconds()); }
+
+  void LogIn(SignedClient& client, Device& d) {
+    ParamMap params = Common(d);
+    params["timezone"] = "UTC";
+    params["language"] = "English";
+    params["device_info"] = "{}";
+    const ApiReply login = client.Post("user/guest", params);
+    ASSERT_EQ(login.code, 0) << login.body;
+    d.token = login.Data()["authorization"];
+    const ApiReply configs = client.Get("configs", Common(d), d.token);
+    d.session = std::make_unique<SessionPlayer>(login.Data(), configs.Data(), std::hash<std::string>()(d.udid));
+  }
+
+  // Syncs batch after batch until the server goes away.
+  void Load(std::uint16_t port, Device& d) {
+    SignedClient client("127.0.0.1", port, key);
+    try {
+      for (;;) {
+        d.inFlight = d.session->Play(100, clock.NowSeconds());
+        d.sent.push_back(*d.inFlight);
+        ParamMap params = Common(d);
+        const ParamMap sync = SessionPlayer::SyncParams({*d.inFlight});
+        params.insert(sync.begin(), sync.end());
+        const ApiReply reply = client.Post("sync/sync", params, d.token);
+        if (reply.code != 0) throw std::runtime_error("sync refused: " + reply.body);
+        d.session->Confirm(reply.Data()["game_info"]);
+        d.confirmedEnd = d.inFlight->end;
+        d.inFlight.reset();
+        {
+          std::lock_guard lock(mutex);
+          ++confirmed;
+        }
+        progressed.notify_all();
+      }
+    } catch (const std::exception&) {
+      // Connection gone: the server was killed.
+    }
+  }
+
+  test::TempDir dir;
+  SystemClock clock;
+  std::string key = DefaultConfig().security.signingKey;
+  std::mutex mutex;
+  std::condition_variable progressed;
+  int confirmed = 0;
+};
+
+TEST_F(CrashTest, KillingTheServerMidSyncLeavesEveryLedgerWhole) {
+  constexpr int kDevices = 8;
+  constexpr int kKills = 6;
+  std::vector<Device> devices(kDevices);
+
+  const auto check = [&] {
+    SqliteStore store((dir.Path() / "pegfall.sqlite3").string(), 1);
+    store.Read([&](StoreTx& tx) {
+      for (const Device& d : devices) {
+        const std::optional<Account> account = tx.FindAccountByUdid(d.udid);
+        ASSERT_TRUE(account);
+        const std::int64_t last = tx.LoadState(account->userId)->lastChange;
+        const std::vector<SyncRecord> log = tx.SyncLog(account->userId);
+        const std::vector<LedgerEntry> ledger = tx.Ledger(account->userId);
+        ASSERT_EQ(log.size(), ledger.size()) << d.udid;
+        std::int64_t next = 1;
+        for (std::size_t i = 0; i < log.size(); ++i) {
+          EXPECT_EQ(log[i].changeBegin, next) << d.udid;
+          EXPECT_EQ(ledger[i].changeBegin, log[i].changeBegin);
+          EXPECT_EQ(ledger[i].changeEnd, log[i].changeEnd);
+          EXPECT_EQ(ledger[i].cents, log[i].bookedCents);
+          EXPECT_EQ(ledger[i].chips, log[i].bookedChips);
+          next = log[i].changeEnd + 1;
+        }
+        EXPECT_EQ(last, next - 1) << d.udid;
+        EXPECT_GE(last, d.confirmedEnd) << d.udid << ": a confirmed sync was lost";
+        // Exactly the batches up to the stored change were booked, each whole.
+        Balance expected;
+        for (const Batch& b : d.sent) {
+          if (b.end <= last) {
+            expected.cents += b.cents;
+            expected.chips += b.chips;
+          }
+        }
+        const Balance balance = tx.GetBalance(account->userId);
+        const Balance sum = tx.LedgerSum(account->userId);
+        EXPECT_EQ(balance.cents, expected.cents) << d.udid;
+        EXPECT_EQ(balance.chips, expected.chips) << d.udid;
+        EXPECT_EQ(sum.cents, balance.cents) << d.udid;
+        EXPECT_EQ(sum.chips, balance.chips) << d.udid;
+        EXPECT_TRUE(tx.Discrepancies(account->userId, 10).empty()) << d.udid;
+      }
+    });
+  };
+
+  // The batch each device had in flight when the server died: taken once now, or confirmed again.
+  const auto resend = [&](SignedClient& client) {
+    for (Device& d : devices) {
+      if (!d.inFlight) continue;
+      ParamMap params = Common(d);
+      const ParamMap sync = SessionPlayer::SyncParams({*d.inFlight});
+      params.insert(sync.begin(), sync.end());
+      const ApiReply reply = client.Post("sync/sync", params, d.token);
+      ASSERT_EQ(reply.code, 0) << reply.body;
+      EXPECT_EQ(reply.Data()["game_info"]["last_change"], std::to_string(d.inFlight->end));
+      d.session->Confirm(reply.Data()["game_info"]);
+      d.confirmedEnd = d.inFlight->end;
+      d.inFlight.reset();
+    }
+  };
+
+  for (int kill = 1; kill <= kKills; ++kill) {
+    ServerProcess server(dir.Path());
+    SignedClient client("127.0.0.1", server.Port(), key);
+    if (kill == 1) {
+      for (int i = 0; i < kDevices; ++i) {
+        devices[static_cast<std::size_t>(i)].udid = "crash-device-" + std::to_string(i);
+        LogIn(client, devices[static_cast<std::size_t>(i)]);
+      }
+    } else {
+      resend(client);
+    }
+    std::vector<std::thread> load;
+    for (Device& d : devices) load.emplace_back([&, port = server.Port()] { Load(port, d); });
+    {
+      std::unique_lock lock(mutex);
+      progressed.wait(lock, [&] { return confirmed >= 150 * kill; });
+    }
+    server.Kill();
+    for (std::thread& t : load) t.join();
+    check();
+  }
+  ServerProcess restarted(dir.Path());
+  SignedClient client("127.0.0.1", restarted.Port(), key);
+  resend(client);
+  restarted.Kill();
+  check();
+}
+
+}  // namespace
+}  // namespace pegfall::server::test
