@@ -1,0 +1,37 @@
+#include "client/net/login_manager.h"
+
+#include "client/framework/utils.h"
+#include "client/launch/game_platform.h"
+#include "client/launch/t_logger.h"
+#include "client/net/admin_api.h"
+#include "client/net/api_manager.h"
+#include "client/net/net_bridge.h"
+#include "engine/app/app.h"
+
+void LoginManager::SendLoginRequest() {
+  if (APIManager* api = APIManager::Instance(GetApp())) api->UpgradeCheck();
+}
+
+void LoginManager::LoadingAPICompleted() {
+  if (launch)
+    launch->StartLoadMainGame();
+  else
+    TLogger::Warning("LoginManager: no launch driver to load the game scene");
+  if (auto& load = NetBridge::Of(GetApp()).loadRewardVideos) load();
+}
+
+void LoginManager::AdminLogin() {
+  engine::App& app = GetApp();
+  if (app.Get<GamePlatform>().Name() != GamePlatform::kIos) return;
+  auto self = engine::MakeRef(this);
+  AdminApi::Instance(app).login([self](std::int64_t code, int status, const std::string& info) {
+    LoginManager* manager = self.Get();
+    if (!manager || (code == 200 && status == 1 && info == "ok")) return;
+    Utils::DelayInvoke(
+        *manager,
+        [self] {
+          if (LoginManager* again = self.Get()) again->AdminLogin();
+        },
+        kAdminRetrySeconds);
+  });
+}

@@ -1,0 +1,348 @@
+#include "client/net/player_data_server.h"
+
+#include <nlohmann/json.hpp>
+
+#include "client/data/data_manager.h"
+#include "client/data/player_currency.h"
+#include "client/data/player_data.h"
+#include "client/data/pref_keys.h"
+#include "client/data/server_ab_test_data.h"
+#include "client/economy/state_machine.h"
+#include "client/framework/event_center.h"
+#include "client/framework/g_event_id.h"
+#include "client/framework/json_tool.h"
+#include "client/framework/u_timer.h"
+#include "client/launch/debuger.h"
+#include "client/net/api_manager.h"
+#include "client/net/economy_host.h"
+#include "client/net/log_redact.h"
+#include "client/net/net_bridge.h"
+#include "client/net/net_clock.h"
+#include "client/net/sync_messages.h"
+#include "client/net/system_panels.h"
+#include "engine/app/app.h"
+#include "engine/storage/preferences.h"
+
+namespace {
+
+void DevLog(engine::App& app, const std::string& line) {
+  if (Debuger::EnableLog(app)) Debuger::Log(app, net::RedactForLog(line));
+}
+
+const Json* Member(const Json& object, std::string_view name) {
+  if (!object.is_object()) return nullptr;
+  auto it = object.find(name);
+  return it == object.end() || it->is_null() ? nullptr : &*it;
+}
+
+}  // namespace
+
+PlayerDataServer::PlayerDataServer() : lottoData(std::make_unique<Json>()) {}
+
+PlayerDataServer::~PlayerDataServer() = default;
+
+void PlayerDataServer::Setup() {
+  auto self = engine::MakeRef(this);
+  if (!mMonitor)
+    mMonitor = UTimer::Second(
+        GetApp(),
+        [self] {
+          if (PlayerDataServer* server = self.Get()) server->StateMachineMonitor();
+        },
+        0, -1, 1);
+  IsAppPause = false;
+}
+
+void PlayerDataServer::OnDestroy() {
+  if (mMonitor) UTimer::Remove(GetApp(), std::exchange(mMonitor, nullptr));
+}
+
+// --- The stored unconfirmed shot ------------------------------------------------------
+
+void PlayerDataServer::SetStateCache(engine::App& app, std::string_view text) {
+  DevLog(app, "存缓存:" + std::string(text));
+  DataManager::SetString(app, PrefKeys::StateShotCache, text);
+  // The shot must survive the process being killed, not only a clean exit.
+  app.Get<engine::Preferences>().Save();
+}
+
+std::string PlayerDataServer::GetStateCache(engine::App& app) {
+  std::string text = DataManager::GetString(app, PrefKeys::StateShotCache);
+  DevLog(app, "获取到的缓存" + text);
+  return text;
+}
+
+// --- Synchronisation ---------------------------------------------------------------
+
+std::int64_t PlayerDataServer::Now() const {
+  if (APIManager* api = APIManager::Instance(GetApp())) return api->GetServerTime();
+  return NetClock::Of(GetApp()).UnixSeconds();
+}
+
+bool PlayerDataServer::SyncInFlight() const {
+  // A request cleared with all the others (an account switch) never reports:
+  // it no longer blocks the next sync.
+  return syncRquest && !syncRquest->IsCleared();
+}
+
+void PlayerDataServer::StateMachineMonitor() {
+  economy::StateMachine* machine = mStateMachine.get();
+  if (!machine) return;
+  engine::App& app = GetApp();
+  std::int64_t now = Now();
+  const economy::StateChange& log = machine->GetStateChange();
+  if (!log.HasChange()) {
+    lastStateMachineSyncTime = now;
+    return;
+  }
+  if (lastStateMachineSyncTime + kSyncInterval < now) {
+    DevLog(app, ">>>>>有改变，且同步时间超过30s，准备开始同步");
+    SyncStateToServer(false);
+    return;
+  }
+  if (!SyncInFlight() && machine->NeedSync()) {
+    DevLog(app, ">>>>>有改变，且队列需要同步，准备开始同步");
+    SyncStateToServer(false);
+    return;
+  }
+  if (lastStateMachineChangeIndex < log.GetChangeIndex()) {
+    lastStateMachineChangeIndex = log.GetChangeIndex();
+    lastStateMachineChangeTime = now;
+    return;
+  }
+  if (lastStateMachineChangeTime + kQuietTime < now) {
+    DevLog(app, ">>>>>有改变，且服务器时间 - 上次改变的时间 > 5s，准备开始同步");
+    SyncStateToServer(false);
+  }
+}
+
+void PlayerDataServer::SyncStateToServer(bool force) {
+  economy::StateMachine* machine = mStateMachine.get();
+  if (!machine || dialPlaying) return;
+  // The send a cut during flight waits for goes out even when nothing new
+  // happened since: that cut is already pending, not in the open log.
+  bool waitedFor = waitSync && !machine->GetLastChanges().empty();
+  if (!machine->GetStateChange().HasChange() && !waitedFor) return;
+  APIManager* api = APIManager::Instance(GetApp());
+  if (!api) return;
+  machine->NextSection();
+  std::optional<economy::StateChangeShot> shot = machine->JoinStageChangeShot();
+  if (!shot) return;
+  Json money = machine->JoinMoneyChangeShot();
+  Json chips = machine->JoinChipsChangeShot();
+  if (SyncInFlight()) {
+    waitSync = true;
+    if (shot->mBeginIndex < shot->mEndIndex) api->CacheShot(*shot, money, chips);
+    return;
+  }
+  waitSync = false;
+  lastStateMachineSyncTime = Now();
+  auto self = engine::MakeRef(this);
+  syncRquest = api->SyncState(*shot, money, chips, force);
+  syncRquest
+      ->AddSuccessedHandlerObject([self](const SyncData* data) {
+        if (PlayerDataServer* server = self.Get()) server->OnSyncData(data);
+      })
+      .AddSuccessedHandler([self](const Json&) {
+        if (PlayerDataServer* server = self.Get()) server->SyncFinished();
+      })
+      .AddFailedHandler([self](std::int64_t, const std::string&) {
+        if (PlayerDataServer* server = self.Get()) server->SyncFinished();
+      });
+}
+
+void PlayerDataServer::OnSyncData(const SyncData* data) {
+  engine::App& app = GetApp();
+  if (data) {
+    if (mStateMachine) mStateMachine->SyncSuccess(data->game_info.source);
+    if (data->balance) {
+      PlayerCurrency& currency = PlayerData::Account(app).currency;
+      currency.dollar = static_cast<float>(data->balance->money);
+      currency.coin = static_cast<int>(data->balance->chips);
+      PlayerData::Save(app);
+    }
+    EventCenter::Get(app).Dispatch(GEventId::kRefreshCurrency);
+  } else {
+    DevLog(app, ">>>>>同步消息的成功回调，解析的syncdata出错: null");
+  }
+  SyncFinished();
+}
+
+void PlayerDataServer::SyncFinished() {
+  syncRquest.reset();
+  if (waitSync) SyncStateToServer(false);
+}
+
+void PlayerDataServer::LateUpdate() {
+  economy::StateMachine* machine = mStateMachine.get();
+  if (!machine || !machine->CheckNetworkLostConnect()) {
+    lostConnectCacheOp = false;
+    return;
+  }
+  if (lostConnectCacheOp) return;
+  if (machine->GetStateChange().HasChange()) SyncStateToServer(true);
+  SystemPanels::OpenNetWorkError(GetApp());
+  lostConnectCacheOp = true;
+}
+
+// --- Login data ------------------------------------------------------------------
+
+void PlayerDataServer::SetLoginData(const Json& data) {
+  engine::App& app = GetApp();
+  static const Json kEmpty = Json::object();
+  const Json* gameInfo = Member(data, "game_info");
+  if (!mHost) mHost = std::make_unique<EconomyHost>(app, *this);
+  mStateMachine = std::make_unique<economy::StateMachine>(app, gameInfo ? *gameInfo : kEmpty, mHost->Host());
+
+  PlayerAccountData& account = PlayerData::Account(app);
+  account.auth = JsonTool::GetString(data, "authorization");
+  account.loginDay = JsonTool::GetInt(data, "login_days", 0);
+  account.country = JsonTool::GetString(data, "country");
+  SetCountry(account.country);
+  userCreatTime = JsonTool::GetLong(data, "user_create_timestamp", 0);
+  account.countryCode = "+" + JsonTool::GetString(data, "country_code");
+  account.userId = JsonTool::GetString(data, "user_id");
+  if (const Json* balance = Member(data, "balance")) SetBalance(*balance);
+  ServerABTestData::Of(app).SetTags(Member(data, "abtest_tags"));
+  if (const Json* facebook = Member(data, "facebook")) SetFacebookInfo(*facebook);
+  if (gameInfo) {
+    if (const Json* lotto = Member(*gameInfo, "lotto")) SetLottoData(*lotto);
+    if (const Json* christmas = Member(*gameInfo, "christmas")) SetXmasData(christmas);
+  }
+  if (const Json* wallet = Member(data, "zorbo_wallet")) SetZorboWalletData(*wallet);
+  const Json* organic = Member(data, "is_organic");
+  lg_organic = organic && JsonTool::ToLong(*organic, 1) == 0 ? kNonOrganic : kOrganic;
+  if (auto& decide = NetBridge::Of(app).organicDecision) decide(lg_organic);
+  PlayerData::Save(app);
+}
+
+void PlayerDataServer::SetBalance(const Json& balance) {
+  engine::App& app = GetApp();
+  PlayerCurrency& currency = PlayerData::Account(app).currency;
+  currency.dollar = JsonTool::GetFloat(balance, "money");
+  currency.coin = static_cast<int>(JsonTool::GetLong(balance, "chips"));
+  DevLog(app, ">>>>>修改本地金币和筹码：" + balance.dump());
+  PlayerData::Save(app);
+  EventCenter::Get(app).Dispatch(GEventId::kRefreshCurrency);
+}
+
+void PlayerDataServer::SetFacebookInfo(const Json& facebook) {
+  if (JsonTool::ContainsKey(facebook, "business_id")) facebookID = JsonTool::GetString(facebook, "business_id");
+  if (JsonTool::ContainsKey(facebook, "name")) facebookName = JsonTool::GetString(facebook, "name");
+  if (JsonTool::ContainsKey(facebook, "picture")) facebookUrl = JsonTool::GetString(facebook, "picture");
+}
+
+void PlayerDataServer::SetLottoInfo(const Json& lotto, bool changeTime) {
+  Json next = lotto;
+  if (!changeTime) {
+    const Json* current = Member(*lottoData, "current");
+    const Json* end = current ? Member(*current, "end_timestamp") : nullptr;
+    if (end && next.is_object()) {
+      if (!next.contains("current") || !next["current"].is_object()) next["current"] = Json::object();
+      next["current"]["end_timestamp"] = *end;
+    }
+  }
+  *lottoData = std::move(next);
+}
+
+void PlayerDataServer::SetLottoData(const Json& lotto) { SetLottoInfo(lotto, true); }
+
+void PlayerDataServer::SetXmasData(const Json* data) {
+  if (!data) {
+    xmasEnable = false;
+    return;
+  }
+  xmasData = XmasData::FromJson(*data);
+  xmasEnable = true;
+}
+
+void PlayerDataServer::SetZorboWalletData(const Json& wallet) {
+  if (JsonTool::ContainsKey(wallet, "email")) atPayEmail = JsonTool::GetString(wallet, "email");
+  if (JsonTool::ContainsKey(wallet, "validate")) isValidate_email = JsonTool::GetInt(wallet, "validate") == 1;
+  if (JsonTool::ContainsKey(wallet, "account_ready"))
+    isAccount_ready = JsonTool::GetInt(wallet, "account_ready") == 1;
+}
+
+int PlayerDataServer::LanguageOfCountry(std::string_view country) {
+  // The values of `Language`: EN 0, GER 1, BRP 2, RUS 3, JP 4, ES 5, PL 6, IT 7, UA 8, FR 9.
+  static constexpr std::pair<std::string_view, int> kByCountry[] = {
+      {"DE", 1}, {"PT", 2}, {"RU", 3}, {"JP", 4}, {"ES", 5}, {"PL", 6}, {"IT", 7}, {"UA", 8}, {"FR", 9}};
+  for (auto [code, language] : kByCountry)
+    if (code == country) return language;
+  return 0;
+}
+
+void PlayerDataServer::SetCountry(std::string_view country) {
+  engine::App& app = GetApp();
+  int language = LanguageOfCountry(country);
+  DataManager::SetInt(app, PrefKeys::LocalLanguage, language);
+  if (auto& apply = NetBridge::Of(app).applyLanguage) apply(language);
+}
+
+void PlayerDataServer::SetPlayerBall(int balls) { PlayerData::Account(GetApp()).power = balls; }
+
+int PlayerDataServer::GetJackpotDays() const {
+  // The difference in 64 bits: a creation time from the server far off the
+  // clock must not overflow; the count itself is 32-bit, as it always was.
+  return static_cast<std::int32_t>((Now() - userCreatTime) / 86400 + 1);
+}
+
+economy::StateMachine* PlayerDataServer::GetStateMachine(engine::App& app) {
+  PlayerDataServer* server = Instance(app);
+  return server ? server->get_stateMachine() : nullptr;
+}
+
+// --- Server messages ------------------------------------------------------------
+
+void PlayerDataServer::RequestMessageSuccess(const Json& list) {
+  engine::App& app = GetApp();
+  if (!list.is_array() || list.empty()) return;
+  DevLog(app, ">>>>>服务器奖励下发：" + list.dump());
+  NetBridge& bridge = NetBridge::Of(app);
+  auto self = engine::MakeRef(this);
+  for (const Json& message : list) {
+    std::string type = JsonTool::GetString(message, "type");
+    std::string id = JsonTool::GetString(message, "id");
+    const Json* body = Member(message, "data");
+    static const Json kNone = Json::object();
+    const Json& content = body ? *body : kNone;
+    if (type == "zorbo_validate_email") {
+      atPayEmail = JsonTool::GetString(content, "address");
+      isValidate_email = true;
+      if (APIManager* api = APIManager::Instance(app)) api->MarkMessage(id);
+      if (bridge.openWalletVerified) bridge.openWalletVerified();
+      continue;
+    }
+    bool gift = type == "upload_pic";
+    bool cashReturn = type == "cash_failed_return";
+    if (!gift && !cashReturn) continue;
+    if (cashReturn && !(bridge.hasGamePanels && bridge.hasGamePanels())) break;
+    int kind = 0;
+    float amount = 0;
+    if (JsonTool::ContainsKey(content, "chips")) {
+      kind = static_cast<int>(CurrencyType::Coin);
+      amount = JsonTool::GetFloat(content, "chips");
+    } else if (JsonTool::ContainsKey(content, "money")) {
+      kind = static_cast<int>(CurrencyType::Dollar);
+      amount = JsonTool::GetFloat(content, "money");
+    } else {
+      continue;
+    }
+    auto confirm = [self, id, kind, amount, cashReturn, cashId = JsonTool::GetString(content, "cash_apply_id")] {
+      PlayerDataServer* server = self.Get();
+      if (!server) return;
+      engine::App& app = server->GetApp();
+      if (APIManager* api = APIManager::Instance(app)) api->MarkMessage(id);
+      economy::StateMachine* machine = server->get_stateMachine();
+      if (!machine) return;
+      auto type = static_cast<economy::CurrencyType>(kind);
+      if (cashReturn)
+        machine->CashFailedReturn(type, amount, cashId);
+      else
+        machine->GetGiftConfirm(type, amount);
+    };
+    if (gift && bridge.openGift) bridge.openGift(kind, amount, id, confirm);
+    if (cashReturn && bridge.openCashReturn)
+      bridge.openCashReturn(kind, amount, id, JsonTool::GetString(content, "cash_apply_id"), confirm);
+  }
+}

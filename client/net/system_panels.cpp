@@ -1,0 +1,281 @@
+#include "client/net/system_panels.h"
+
+#include <cctype>
+
+#include "client/framework/event_center.h"
+#include "client/framework/g_event_id.h"
+#include "client/framework/game_tools_ui.h"
+#include "client/framework/panel_mgr.h"
+#include "client/framework/system_panel.h"
+#include "client/launch/game_platform.h"
+#include "client/launch/t_logger.h"
+#include "client/net/api_manager.h"
+#include "client/net/login_manager.h"
+#include "client/net/net_bridge.h"
+#include "engine/app/app.h"
+#include "engine/device/device.h"
+#include "engine/device/url_check.h"
+#include "engine/scene/game_object.h"
+#include "engine/tween/tween_manager.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace {
+
+constexpr std::string_view kGameSceneName = "PegfallFight";
+
+bool GameSceneActive(engine::App& app) { return app.Scenes().ActiveScene().Name() == kGameSceneName; }
+
+void Retry(engine::App& app) {
+  if (APIManager* api = APIManager::Instance(app)) api->Login();
+  GameTools::ShowLoading(app);
+}
+
+template <class Panel>
+void BindButton(Panel& panel, const char* name, void (*onClick)(Panel&)) {
+  engine::Button* button = SystemPanels::FindButton(panel, name);
+  if (!button) {
+    TLogger::Warning(std::string("system panel without its button ") + name);
+    return;
+  }
+  auto self = engine::MakeRef(&panel);
+  button->OnClick().AddListener([self, onClick] {
+    if (Panel* p = self.Get()) onClick(*p);
+  });
+}
+
+}  // namespace
+
+// --- Network error -------------------------------------------------------------
+
+void NetWorkErrorPanel::OnInit() {
+  bool first = !hasInitOnce;
+  PanelBase::OnInit();
+  if (!first) return;
+  BindButton<NetWorkErrorPanel>(*this, kRetryButtonName, [](NetWorkErrorPanel& p) { p.OnRetry(); });
+  EventCenter& events = EventCenter::Get(GetApp());
+  events.Add(GEventId::kLoginSuccess, this, &NetWorkErrorPanel::OnLoginSuccess);
+  events.Add(GEventId::kLoginFail, this, &NetWorkErrorPanel::OnLoginFail);
+}
+
+void NetWorkErrorPanel::OnRetry() { Retry(GetApp()); }
+
+void NetWorkErrorPanel::OnLoginSuccess() {
+  if (!isShow) return;
+  PanelMgr::HidePanel(*this);
+  engine::App& app = GetApp();
+  if (GameSceneActive(app))
+    if (auto& refresh = NetBridge::Of(app).refreshGame) refresh();
+  GameTools::HideLoading(app);
+}
+
+void NetWorkErrorPanel::OnLoginFail() { GameTools::HideLoading(GetApp()); }
+
+// --- Login expired -------------------------------------------------------------
+
+void LoginExpiredPanel::OnInit() {
+  bool first = !hasInitOnce;
+  PanelBase::OnInit();
+  if (!first) return;
+  BindButton<LoginExpiredPanel>(*this, kRetryButtonName, [](LoginExpiredPanel& p) { p.OnRetry(); });
+  EventCenter& events = EventCenter::Get(GetApp());
+  events.Add(GEventId::kLoginSuccess, this, &LoginExpiredPanel::OnLoginSuccess);
+  events.Add(GEventId::kLoginFail, this, &LoginExpiredPanel::OnLoginFail);
+}
+
+void LoginExpiredPanel::OnRetry() { Retry(GetApp()); }
+
+void LoginExpiredPanel::OnLoginSuccess() {
+  if (!isShow) return;
+  PanelMgr::HidePanel(*this);
+  engine::App& app = GetApp();
+  if (LoginManager* login = LoginManager::Instance(app)) login->LoadingAPICompleted();
+  if (GameSceneActive(app))
+    if (auto& refresh = NetBridge::Of(app).refreshGame) refresh();
+  GameTools::HideLoading(app);
+}
+
+void LoginExpiredPanel::OnLoginFail() { GameTools::HideLoading(GetApp()); }
+
+// --- Server maintenance ----------------------------------------------------------
+
+void ServerMaintenance::OnInit() {
+  bool first = !hasInitOnce;
+  PanelBase::OnInit();
+  if (!first) return;
+  BindButton<ServerMaintenance>(*this, kRetryButtonName, [](ServerMaintenance& p) {
+    PanelMgr::HidePanel(p);
+    PanelMgr::OpenPanel(p);
+  });
+}
+
+// --- Version update ----------------------------------------------------------------
+
+std::string VersionUpdatePanel::UrlToOpen() const {
+  engine::App& app = GetApp();
+  std::string_view store = app.Get<GamePlatform>().IsAndroid() ? kAndroidStorePage : kWebStorePage;
+  if (upgradeURl.empty()) return std::string(store);
+  // The address comes from the server: only web and store addresses are opened.
+  std::string scheme = upgradeURl.substr(0, upgradeURl.find(':'));
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  bool allowed = scheme == "http" || scheme == "https" || scheme == "market";
+  if (!allowed || !engine::CheckUrl(upgradeURl).empty()) {
+    TLogger::Warning("the upgrade address is no web or store address; opening the store page instead");
+    return std::string(store);
+  }
+  return upgradeURl;
+}
+
+void VersionUpdatePanel::OpenUpgradeUrl() { GetApp().Get<engine::Device>().OpenUrl(UrlToOpen()); }
+
+void VersionUpdatePanel::OnInit() {
+  bool first = !hasInitOnce;
+  PanelBase::OnInit();
+  if (!first) return;
+  BindButton<VersionUpdatePanel>(*this, kOkButtonName, [](VersionUpdatePanel& p) { p.OpenUpgradeUrl(); });
+}
+
+// --- Loading ----------------------------------------------------------------------
+
+void LoadingPanel::OnShow() {
+  engine::GameObject* circle = Object().FindChild(kCircleName);
+  if (!circle || mSpin.IsActive()) return;
+  mSpin = GetApp()
+              .Get<engine::TweenManager>()
+              .Rotate(*circle, {0, 0, kTurnDegrees}, kTurnSeconds, engine::RotateMode::FullTurns)
+              .SetRelative()
+              .SetEase(engine::Ease::Linear)
+              .SetLoops(engine::kInfiniteLoops)
+              .SetTarget(circle);
+}
+
+void LoadingPanel::OnHide() { mSpin.Kill(); }
+
+// --- Attribution error ---------------------------------------------------------------
+
+void AppflyerErrPanel::OnInit() {
+  bool first = !hasInitOnce;
+  PanelBase::OnInit();
+  if (!first) return;
+  BindButton<AppflyerErrPanel>(*this, kRetryButtonName, [](AppflyerErrPanel& p) {
+    if (auto& exit = NetBridge::Of(p.GetApp()).exitRequest) exit();
+  });
+}
+
+// --- Building and opening ----------------------------------------------------------------
+
+namespace {
+
+engine::GameObject& Box(engine::GameObject& parent, std::string name, engine::Vec2 centre, engine::Vec2 size,
+                        engine::Color color, float corner = 0) {
+  engine::GameObject& object = parent.CreateChild(std::move(name));
+  auto& rect = engine::RectTransform::Of(object);
+  rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  rect.SetSizeDelta(size);
+  rect.SetAnchoredPosition(centre);
+  auto& image = object.AddComponent<engine::Image>();
+  image.SetColor(color);
+  image.SetCornerRadius(corner);
+  return object;
+}
+
+void Label(engine::GameObject& parent, std::string name, std::string text, engine::Vec2 centre, float size,
+           engine::Vec2 box = {560, 80}) {
+  engine::GameObject& object = parent.CreateChild(std::move(name));
+  auto& rect = engine::RectTransform::Of(object);
+  rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  rect.SetSizeDelta(box);
+  rect.SetAnchoredPosition(centre);
+  auto& label = object.AddComponent<engine::Text>();
+  label.SetText(std::move(text));
+  label.SetFontSize(size);
+  label.SetWrap(true);
+  label.SetColor(engine::Color::Hex(0x2C3E50));
+  label.SetRaycastTarget(false);
+}
+
+/// A hidden full-screen panel: a dimmed backdrop that takes the taps behind it, and a card.
+template <class Panel>
+Panel& Dialog(engine::GameObject& canvas, const char* name, std::string title, std::string message,
+              const char* buttonName, std::string buttonText) {
+  engine::GameObject& object = canvas.CreateChild(name);
+  engine::RectTransform::Of(object).FillParent();
+  object.AddComponent<engine::Image>().SetColor(engine::Color::Hex(0x000000, 0.6f));
+  engine::GameObject& card = Box(object, "Card", {0, 0}, {600, 420}, engine::Color::White(), 24);
+  Label(card, "Title", std::move(title), {0, 130}, 40);
+  Label(card, "Message", std::move(message), {0, 30}, 28, {540, 120});
+  engine::GameObject& button = Box(card, buttonName, {0, -130}, {280, 90}, engine::Color::Hex(0x27AE60), 20);
+  Label(button, "Text", std::move(buttonText), {0, 0}, 32, {260, 80});
+  button.AddComponent<engine::Button>();
+  object.SetActive(false);
+  return object.AddComponent<Panel>();
+}
+
+template <class T>
+T* PanelOf(engine::App& app, PanelBase* SystemPanel::*which) {
+  SystemPanel* holder = SystemPanel::Instance(app);
+  PanelBase* panel = holder ? holder->*which : nullptr;
+  if (!panel) TLogger::Warning("a system panel is missing");
+  return dynamic_cast<T*>(panel);
+}
+
+}  // namespace
+
+SystemPanel& SystemPanels::Build(engine::App& app) {
+  engine::GameObject& root = app.CreateObject("SystemPanels");
+  root.AddComponent<engine::Canvas>().SetSortOrder(1000);
+  SystemPanel& holder = root.AddComponent<SystemPanel>();
+  holder.netWorkErrorPanel = &Dialog<NetWorkErrorPanel>(root, "NetWorkErrorPanel", "Network error",
+                                                         "The server cannot be reached.", NetWorkErrorPanel::kRetryButtonName, "Retry");
+  holder.loginExpired = &Dialog<LoginExpiredPanel>(root, "LoginExpiredPanel", "Login expired",
+                                                   "Please log in again.", LoginExpiredPanel::kRetryButtonName, "Retry");
+  holder.serverMaintenance = &Dialog<ServerMaintenance>(root, "ServerMaintenance", "Maintenance",
+                                                        "The server is under maintenance.",
+                                                        ServerMaintenance::kRetryButtonName, "Retry");
+  holder.versionUpdatePanel = &Dialog<VersionUpdatePanel>(root, "VersionUpdatePanel", "New version",
+                                                          "Please update the game to go on.",
+                                                          VersionUpdatePanel::kOkButtonName, "OK");
+  holder.appflyerErrPanel = &Dialog<AppflyerErrPanel>(root, "AppflyerErrPanel", "Error",
+                                                      "The game could not start.", AppflyerErrPanel::kRetryButtonName,
+                                                      "Retry");
+
+  engine::GameObject& loading = root.CreateChild("LoadingPanel");
+  engine::RectTransform::Of(loading).FillParent();
+  loading.AddComponent<engine::Image>().SetColor(engine::Color::Hex(0x000000, 0.3f));
+  Box(loading, LoadingPanel::kCircleName, {0, 0}, {120, 120}, engine::Color::Hex(0xF1C40F), 60);
+  loading.SetActive(false);
+  LoadingPanel& loadingPanel = loading.AddComponent<LoadingPanel>();
+  loadingPanel.isMask = false;
+  holder.loadingPanel = &loadingPanel;
+  holder.loginExpired->isMask = false;
+  holder.appflyerErrPanel->isMask = false;
+  return holder;
+}
+
+void SystemPanels::OpenNetWorkError(engine::App& app) {
+  if (auto* panel = PanelOf<PanelBase>(app, &SystemPanel::netWorkErrorPanel)) PanelMgr::OpenPanel(*panel);
+}
+
+void SystemPanels::OpenLoginExpired(engine::App& app) {
+  if (auto* panel = PanelOf<PanelBase>(app, &SystemPanel::loginExpired)) PanelMgr::OpenPanel(*panel);
+}
+
+void SystemPanels::OpenServerMaintenance(engine::App& app) {
+  if (auto* panel = PanelOf<PanelBase>(app, &SystemPanel::serverMaintenance)) PanelMgr::OpenPanel(*panel);
+}
+
+void SystemPanels::OpenVersionUpdate(engine::App& app, std::string url) {
+  auto* panel = PanelOf<VersionUpdatePanel>(app, &SystemPanel::versionUpdatePanel);
+  if (!panel) return;
+  panel->upgradeURl = std::move(url);
+  PanelMgr::OpenPanel(*panel);
+}
+
+engine::Button* SystemPanels::FindButton(PanelBase& panel, const char* name) {
+  engine::GameObject* card = panel.Object().FindChild("Card");
+  engine::GameObject* object = card ? card->FindChild(name) : panel.Object().FindChild(name);
+  return object ? object->GetComponent<engine::Button>() : nullptr;
+}
