@@ -13,6 +13,8 @@
 // The machine is rebuilt from the login reply outside the timed part.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/median_reporter.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -198,58 +200,29 @@ BENCHMARK(BM_CopyParameters)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CutJoinSync)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BurstAndSync)->Unit(benchmark::kMicrosecond);
 
-/// Prints as usual and keeps each benchmark's median (or only) time.
-class RatioReporter final : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-      const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
-      if (r.error_occurred || !(median || single)) continue;
-      mMicros[r.run_name.function_name] = r.GetAdjustedRealTime() * Micros(r.time_unit);
-    }
+/// The table of times and ratios; false when the sync misses `goalMicros`.
+bool PrintRatios(const pegbench::MedianReporter& reporter, double goalMicros) {
+  const double copy = reporter.Micros("BM_CopyParameters");
+  if (copy <= 0) return false;
+  std::printf("\n| part | µs | ratio to copying the parameters |\n|---|---:|---:|\n");
+  std::printf("| copy the 30 parameter strings | %.2f | 1 |\n", copy);
+  for (const char* name : {"BM_CutJoinSync", "BM_BurstAndSync"}) {
+    std::printf("| %s | %.2f | %.1f× |\n", name, reporter.Micros(name), reporter.Micros(name) / copy);
   }
-
-  /// The table of times and ratios; false when the sync misses `goalMicros`.
-  bool PrintRatios(double goalMicros) const {
-    const auto at = [&](const char* name) {
-      auto it = mMicros.find(name);
-      return it == mMicros.end() ? 0.0 : it->second;
-    };
-    const double copy = at("BM_CopyParameters");
-    if (copy <= 0) return false;
-    std::printf("\n| part | µs | ratio to copying the parameters |\n|---|---:|---:|\n");
-    std::printf("| copy the 30 parameter strings | %.2f | 1 |\n", copy);
-    for (const char* name : {"BM_CutJoinSync", "BM_BurstAndSync"}) {
-      std::printf("| %s | %.2f | %.1f× |\n", name, at(name), at(name) / copy);
-    }
-    const bool met = at("BM_CutJoinSync") > 0 && at("BM_CutJoinSync") < goalMicros;
-    std::printf("\ngoal: cut, join and parameters under %.0f µs — %s\n", goalMicros, met ? "met" : "MISSED");
-    return met;
-  }
-
- private:
-  static double Micros(benchmark::TimeUnit unit) {
-    switch (unit) {
-      case benchmark::kNanosecond: return 1e-3;
-      case benchmark::kMicrosecond: return 1;
-      case benchmark::kMillisecond: return 1e3;
-      case benchmark::kSecond: return 1e6;
-    }
-    return 1;
-  }
-  std::map<std::string, double> mMicros;
-};
+  const double sync = reporter.Micros("BM_CutJoinSync");
+  const bool met = sync > 0 && sync < goalMicros;
+  std::printf("\ngoal: cut, join and parameters under %.0f µs — %s\n", goalMicros, met ? "met" : "MISSED");
+  return met;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  pegbench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const bool met = reporter.PrintRatios(1000);
+  const bool met = PrintRatios(reporter, 1000);
   benchmark::Shutdown();
   return met ? 0 : 1;
 }

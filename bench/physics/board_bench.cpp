@@ -4,6 +4,8 @@
 // by raw Box2D (the baseline) and through PhysicsWorld with components on
 // every peg and ball, so the ratio prices our syncing and event delivery.
 #include <benchmark/benchmark.h>
+
+#include "bench/support/median_reporter.h"
 #include <box2d/box2d.h>
 
 #include <cstdio>
@@ -196,47 +198,20 @@ void Register() {
   }
 }
 
-/// Prints as usual and keeps each benchmark's median time per step.
-class RatioReporter final : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-      bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
-      if (r.error_occurred || !(median || single)) continue;
-      mMicros[{r.run_name.function_name, r.run_name.args}] = r.GetAdjustedRealTime() * Micros(r.time_unit);
-    }
+/// A markdown table of the ratios; false when a ratio misses the goal.
+bool PrintRatios(const pegbench::MedianReporter& reporter, double goal) {
+  bool met = true;
+  std::printf("\n| balls | raw Box2D (µs/step) | PhysicsWorld (µs/step) | ratio |\n|---:|---:|---:|---:|\n");
+  for (const char* balls : {"10", "50", "200"}) {
+    double raw = reporter.Micros("BM_RawBox2D", balls), ours = reporter.Micros("BM_PhysicsWorld", balls);
+    if (raw <= 0 || ours <= 0) continue;
+    double ratio = ours / raw;
+    met = met && ratio <= goal;
+    std::printf("| %s | %.1f | %.1f | %.2f× |\n", balls, raw, ours, ratio);
   }
-
-  /// A markdown table of the ratios; false when a ratio misses the goal.
-  bool PrintRatios(double goal) const {
-    bool met = true;
-    std::printf("\n| balls | raw Box2D (µs/step) | PhysicsWorld (µs/step) | ratio |\n|---:|---:|---:|---:|\n");
-    for (const char* balls : {"10", "50", "200"}) {
-      auto raw = mMicros.find({"BM_RawBox2D", balls});
-      auto ours = mMicros.find({"BM_PhysicsWorld", balls});
-      if (raw == mMicros.end() || ours == mMicros.end()) continue;
-      double ratio = ours->second / raw->second;
-      met = met && ratio <= goal;
-      std::printf("| %s | %.1f | %.1f | %.2f× |\n", balls, raw->second, ours->second, ratio);
-    }
-    std::printf("\ngoal: ratio ≤ %.2f× — %s\n", goal, met ? "met" : "MISSED");
-    return met;
-  }
-
- private:
-  static double Micros(benchmark::TimeUnit unit) {
-    switch (unit) {
-      case benchmark::kNanosecond: return 1e-3;
-      case benchmark::kMicrosecond: return 1;
-      case benchmark::kMillisecond: return 1e3;
-      case benchmark::kSecond: return 1e6;
-    }
-    return 1;
-  }
-  std::map<std::pair<std::string, std::string>, double> mMicros;
-};
+  std::printf("\ngoal: ratio ≤ %.2f× — %s\n", goal, met ? "met" : "MISSED");
+  return met;
+}
 
 }  // namespace
 
@@ -244,9 +219,9 @@ int main(int argc, char** argv) {
   Register();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  pegbench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios(1.25);
+  PrintRatios(reporter, 1.25);
   benchmark::Shutdown();
   return 0;
 }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/median_reporter.h"
+
 #include "engine/app/app.h"
 #include "engine/render/camera_view.h"
 #include "engine/render/font_library.h"
@@ -135,29 +137,6 @@ void RawSdl(benchmark::State& state) {
   SDL_FreeSurface(target);
 }
 
-/// Console output plus, at the end, the ratio of the two medians (over
-/// --benchmark_repetitions when given).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) mTimes[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    if (mTimes.count("Ours") && mTimes.count("RawSdl"))
-      std::printf("ratio ours / raw SDL (medians): %.3f\n", Median(mTimes["Ours"]) / Median(mTimes["RawSdl"]));
-  }
-
- private:
-  static double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  }
-  std::map<std::string, std::vector<double>> mTimes;
-};
-
 }  // namespace
 
 BENCHMARK(RawSdl)->Unit(benchmark::kMillisecond);
@@ -165,7 +144,9 @@ BENCHMARK(Ours)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  pegbench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (reporter.Micros("Ours") > 0 && reporter.Micros("RawSdl") > 0)
+    std::printf("ratio ours / raw SDL (medians): %.3f\n", reporter.Micros("Ours") / reporter.Micros("RawSdl"));
   benchmark::Shutdown();
 }
