@@ -5,7 +5,12 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <utility>
 
+#include "client/data/client_settings.h"
+#include "client/data/game_config.h"
+#include "client/data/player_data.h"
+#include "client/launch/mo_launch.h"
 #include "engine/app/app.h"
 #include "engine/app/log.h"
 #include "engine/audio/audio_service.h"
@@ -28,6 +33,7 @@ int main(int argc, char** argv) {
   options.width = 540;
   options.height = 960;
   std::string window = "540x960", assets = "assets";
+  std::string settingsPath;
   std::uint64_t seed = 0;
   cli.add_flag("--headless", options.headless, "run without a window or sound");
   cli.add_option("--data-dir", options.dataDir, "keep preferences and saves in this folder");
@@ -36,6 +42,8 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", options.screenshotPath, "save frame --frames as this PNG, then quit");
   cli.add_option("--frames", options.screenshotFrames, "frame to save with --screenshot")->check(CLI::PositiveNumber);
   cli.add_option("--assets", assets, "folder of sounds and pictures")->check(CLI::ExistingDirectory);
+  cli.add_option("--settings", settingsPath, "start the game with this settings file (else the demo scene)")
+      ->check(CLI::ExistingFile);
   CLI11_PARSE(cli, argc, argv);
 
   if (!ParseWindowSize(window, options.width, options.height)) {
@@ -49,8 +57,15 @@ int main(int argc, char** argv) {
     engine::App app(options);
     app.Get<engine::RenderService>();
     app.Get<engine::AudioService>().LoadClips(assets + "/sounds");
-    engine::RegisterDemoScene(app);
-    app.Scenes().LoadSceneAsync(engine::kDemoSceneName, engine::LoadSceneMode::Single);
+    if (settingsPath.empty()) {
+      engine::RegisterDemoScene(app);
+      app.Scenes().LoadSceneAsync(engine::kDemoSceneName, engine::LoadSceneMode::Single);
+    } else {
+      ClientSettings settings = ClientSettings::Load(settingsPath);
+      PlayerData::Setup(app, PlayerDataOptions{settings.SaveSecretOf(), {}});
+      GameConfig::Apply(app, std::move(settings));
+      app.Get<MoLaunch>().Start();
+    }
     return app.Run();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pegfall: %s\n", e.what());
