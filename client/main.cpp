@@ -44,6 +44,9 @@ int main(int argc, char** argv) {
   cli.add_option("--assets", assets, "folder of sounds and pictures")->check(CLI::ExistingDirectory);
   cli.add_option("--settings", settingsPath, "start the game with this settings file (else the demo scene)")
       ->check(CLI::ExistingFile);
+  std::string platform;
+  cli.add_option("--platform", platform, "take this phone platform's paths instead of the settings file's")
+      ->check(CLI::IsMember({"android", "ios", "editor"}));
   CLI11_PARSE(cli, argc, argv);
 
   if (!ParseWindowSize(window, options.width, options.height)) {
@@ -62,6 +65,7 @@ int main(int argc, char** argv) {
       app.Scenes().LoadSceneAsync(engine::kDemoSceneName, engine::LoadSceneMode::Single);
     } else {
       ClientSettings settings = ClientSettings::Load(settingsPath);
+      if (!platform.empty()) settings.platform = platform;
       PlayerData::Setup(app, PlayerDataOptions{settings.SaveSecretOf(), {}});
       GameConfig::Apply(app, std::move(settings));
       app.Get<MoLaunch>().Start();

@@ -252,9 +252,13 @@ void Register(engine::App& app) {
 
 void Enter(engine::App& app) {
   GameResPool::Load(app);
+  RefreshBoard(app);
+  SoundManager::Get(app).StartMusic();
+}
+
+void RefreshBoard(engine::App& app) {
   GridController::Get(app).RefreshAll();
   PassController::Get(app).RefreshAllFromServer();
-  SoundManager::Get(app).StartMusic();
 }
 
 }  // namespace pegfall_fight

@@ -3,7 +3,7 @@
 // 6, 7, 8, 7, 8, 5 and 8, walls, the moving slot hole, four passes, the kill
 // zone, the ball pool, the play area and the HUD.
 //
-// The launch code registers the scene, loads it, and on entering the game
+// The launch code registers the scene and loads it; the game controller
 // calls Enter, which draws the board and the passes from the state machine.
 namespace engine {
 class App;
@@ -36,8 +36,11 @@ inline constexpr float kGravity = 9.81f;
 GamePanel& Build(engine::App& app);
 /// Registers the scene kSceneName with the App's scene manager.
 void Register(engine::App& app);
-/// Entering the main mode: resources ready, board and passes drawn from the
-/// state machine, music on.
+/// The board's part of entering the main mode (the game controller calls it
+/// first): resources ready, board and passes drawn from the state machine,
+/// music on.
 void Enter(engine::App& app);
+/// Board and passes drawn again from the state machine, as after a re-login.
+void RefreshBoard(engine::App& app);
 
 }  // namespace pegfall_fight

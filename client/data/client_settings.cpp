@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "client/framework/json.h"
+#include "client/launch/game_platform.h"
 
 namespace {
 
@@ -44,6 +45,12 @@ class Reader {
       Fail(member, "must be an http:// or https:// address");
   }
 
+  void Platform(std::string_view member, std::string& out) const {
+    Text(member, out);
+    if (out != GamePlatform::kAndroid && out != GamePlatform::kIos && out != GamePlatform::kEditor)
+      Fail(member, "must be \"android\", \"ios\" or \"editor\"");
+  }
+
   void Flag(std::string_view member, bool& out) const {
     const Json* value = Find(member, false);
     if (!value) return;
@@ -78,7 +85,7 @@ class Reader {
 constexpr std::string_view kMembers[] = {
     "api_url",       "test_api_url", "admin_url", "signing_key", "admin_authorization",
     "save_password", "save_salt",    "terms_url", "privacy_url", "support_email",
-    "is_test",       "is_debug"};
+    "is_test",       "is_debug",     "platform"};
 
 }  // namespace
 
@@ -116,5 +123,6 @@ ClientSettings ClientSettings::Load(const std::filesystem::path& path) {
   reader.Text("support_email", settings.supportEmail);
   reader.Flag("is_test", settings.isTest);
   reader.Flag("is_debug", settings.isDebug);
+  reader.Platform("platform", settings.platform);
   return settings;
 }

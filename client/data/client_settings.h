@@ -1,8 +1,9 @@
 #pragma once
 // What the client is told at start rather than built with: server addresses,
 // the request-signing key, the administration authorization, the save
-// file's password and salt, the legal links and the two switches. The launch
-// code reads them from the settings file; secrets never reach a log.
+// file's password and salt, the legal links, the two switches and the phone
+// platform whose paths the game takes. The launch code reads them from the
+// settings file; secrets never reach a log.
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -35,12 +36,16 @@ struct ClientSettings {
   std::string supportEmail;
   bool isTest = false;
   bool isDebug = false;  ///< switches the developer log on
+  /// The platform's paths the game takes: "android" (the desktop's), or
+  /// "ios" and "editor" to exercise the others. Applied when the launch starts.
+  std::string platform = "android";
 
   /// Reads a JSON object with the members
   ///   "api_url", "test_api_url", "admin_url" (http:// or https:// texts),
   ///   "signing_key", "admin_authorization", "save_password" (non-empty texts),
   ///   "save_salt" (64 hexadecimal digits),
-  ///   "terms_url", "privacy_url", "support_email" (texts), "is_test", "is_debug" (booleans).
+  ///   "terms_url", "privacy_url", "support_email" (texts), "is_test", "is_debug" (booleans),
+  ///   "platform" ("android", "ios" or "editor").
   /// The four secrets are required; every other member keeps the default above
   /// when absent. Throws ClientSettingsError.
   static ClientSettings Load(const std::filesystem::path& path);

@@ -35,7 +35,7 @@ TEST_F(ClientSettingsTest, AFullFileGivesEverySetting) {
     "api_url": "https://api.example.org/api/", "test_api_url": "https://test.example.org/api/",
     "admin_url": "https://admin.example.org/", "terms_url": "https://example.org/terms",
     "privacy_url": "https://example.org/privacy", "support_email": "help@example.org",
-    "is_test": true, "is_debug": true, )" + Secrets() +
+    "is_test": true, "is_debug": true, "platform": "ios", )" + Secrets() +
                                                 "}"));
   EXPECT_EQ(s.apiUrl, "https://api.example.org/api/");
   EXPECT_EQ(s.testApiUrl, "https://test.example.org/api/");
@@ -46,6 +46,7 @@ TEST_F(ClientSettingsTest, AFullFileGivesEverySetting) {
   EXPECT_EQ(s.supportEmail, "help@example.org");
   EXPECT_TRUE(s.isTest);
   EXPECT_TRUE(s.isDebug);
+  EXPECT_EQ(s.platform, "ios");
   SaveSecret secret = s.SaveSecretOf();
   EXPECT_EQ(secret.password, "pw-of-save");
   ASSERT_EQ(secret.salt.size(), 32u);
@@ -60,6 +61,7 @@ TEST_F(ClientSettingsTest, OnlyTheSecretsAreRequiredAndTheRestPointAtALocalServe
   EXPECT_EQ(s.adminUrl, "http://127.0.0.1:8701/");
   EXPECT_FALSE(s.isTest);
   EXPECT_FALSE(s.isDebug);
+  EXPECT_EQ(s.platform, "android");
 }
 
 TEST_F(ClientSettingsTest, BadFilesAreRefusedWithTheMemberNamedAndNoSecretShown) {
@@ -75,6 +77,9 @@ TEST_F(ClientSettingsTest, BadFilesAreRefusedWithTheMemberNamedAndNoSecretShown)
       {"{" + Secrets() + R"(, "api_url": 8480})", "\"api_url\" must be a text"},
       {"{" + Secrets() + R"(, "admin_url": "ftp://host/"})", "\"admin_url\" must be an http"},
       {"{" + Secrets() + R"(, "is_test": "yes"})", "\"is_test\" must be true or false"},
+      {"{" + Secrets() + R"(, "platform": "windows"})", "\"platform\" must be \"android\", \"ios\" or \"editor\""},
+      {"{" + Secrets() + R"(, "platform": "Android"})", "\"platform\" must be"},
+      {"{" + Secrets() + R"(, "platform": 2})", "\"platform\" must be a text"},
       {R"({"signing_key": "", "admin_authorization": "a", "save_password": "p", "save_salt": ")" + kSalt + "\"}",
        "\"signing_key\" must not be empty"},
       {R"({"signing_key": "sign-me-9f2", "admin_authorization": "a", "save_password": "pw-of-save", "save_salt": "00ff"})",
