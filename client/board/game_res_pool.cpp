@@ -42,9 +42,10 @@ constexpr std::array<RewardLook, 15> kRewardLooks{{
     {"🪙", "2K"},
     {"🪙", "5K"},
     {"🪙", "10K"},
-    {"⚪", "+1"},
-    {"⚪", "+3"},
-    {"⚪", "+5"},
+    // U+FE0F: the bold face has its own hollow circle; the ball is the emoji.
+    {"⚪\uFE0F", "+1"},
+    {"⚪\uFE0F", "+3"},
+    {"⚪\uFE0F", "+5"},
 }};
 
 template <std::size_t N>

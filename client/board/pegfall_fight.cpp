@@ -76,7 +76,7 @@ GridAttr& BuildCell(GameObject& board, int row, int column, float x, float y) {
   GameObject& life = picture.CreateChild("Life");
   life.SetLocalPosition({0, 0, -0.01f});
   auto& lifeText = life.AddComponent<engine::TextMesh>();
-  lifeText.SetFontSize(0.085f);
+  lifeText.SetFontSize(0.1f);
   lifeText.SetFace(engine::FontFace::DejaVuSansBold);
   lifeText.SetColor(Color::Hex(0x3B2A00));
   lifeText.SetSortingOrder(3);
@@ -133,8 +133,11 @@ PassController::PassView BuildPass(GameObject& parent, int id, float x, float wi
   auto& back = Shape(pass, engine::ShapeKind::RoundedBox, {width - 0.06f, 0.34f}, Color::Hex(0x262B52), 0);
   back.SetCornerRadius(0.06f);
   back.SetBevel(0.02f);
+  // A gold frame behind the panel: a see-through yellow over the dark blue
+  // reads as khaki, not as light.
   GameObject& glow = pass.CreateChild("Highlight");
-  Shape(glow, engine::ShapeKind::Ellipse, {width - 0.1f, 0.32f}, Color::Hex(0xFFD54F, 0.35f), 1);
+  glow.SetLocalPosition({0, 0, 0.005f});
+  Shape(glow, engine::ShapeKind::RoundedBox, {width - 0.02f, 0.38f}, Color::Hex(0xFFC93C), -1).SetCornerRadius(0.08f);
   glow.SetActive(false);
   GameObject& res = pass.CreateChild("Reward");
   res.SetLocalPosition({0, 0, -0.02f});
@@ -176,9 +179,11 @@ GamePanel& Build(engine::App& app) {
   auto& panel = root.AddComponent<GamePanel>();
 
   GameObject& board = root.CreateChild("Board");
-  auto& back = Shape(board.CreateChild("Backdrop"), engine::ShapeKind::RoundedBox, {2 * kWallX + 0.1f, 5.6f},
+  // Just behind the board's plane: further back, the perspective would shrink
+  // it inside the walls.
+  auto& back = Shape(board.CreateChild("Backdrop"), engine::ShapeKind::RoundedBox, {2 * kWallX + 0.1f, 5.8f},
                      Color::Hex(0x141833), -1);
-  back.Object().SetLocalPosition({0, -0.1f, 0.3f});
+  back.Object().SetLocalPosition({0, 0, 0.01f});
   back.SetCornerRadius(0.2f);
   for (int row = 1; row <= 7; ++row) {
     const int n = kRowCells[row - 1];

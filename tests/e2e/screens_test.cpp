@@ -4,6 +4,7 @@
 // the place the scene puts it, and kept as launch.png and board.png.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -234,18 +235,23 @@ void Screens::CheckBoard(const Shot& shot, int balls) {
     const Vec3 p = pass->Position();
     EXPECT_NEAR(p.x, -pegfall_fight::kWallX + passWidth * (float(id) - 0.5f), 1e-3);
     // A strip inside the panel's left edge at mid height, clear of the
-    // reward: the panel's blue, or the warm glow of a valuable reward.
+    // reward: the panel's blue; a valuable reward also lights a gold frame
+    // around the panel.
     const Vec2 a = ToScreen({p.x - passWidth / 2 + 0.07f, p.y + 0.03f, 0});
     const Vec2 b = ToScreen({p.x - passWidth / 2 + 0.12f, p.y - 0.03f, 0});
     const Rect strip{a.x, a.y, b.x - a.x, b.y - a.y};
     const int area = int(strip.w) * int(strip.h);
+    EXPECT_GT(shot.Count(strip, [](Rgb c) { return c.Near(kPassColour, 30) && c.b > c.r + 20; }), area * 3 / 4)
+        << "pass panel in " << Describe(strip) << ": " << shot.At({a.x + 1, a.y + 1});
     GameObject* glow = pass->FindChild("Highlight");
     if (glow && glow->ActiveInHierarchy()) {
-      EXPECT_GT(shot.Count(strip, [](Rgb c) { return c.r > c.b + 10; }), area * 3 / 4)
-          << "no glow in " << Describe(strip) << ": " << shot.At({a.x + 1, a.y + 1});
-    } else {
-      EXPECT_GT(shot.Count(strip, [](Rgb c) { return c.Near(kPassColour, 30) && c.b > c.r + 20; }), area * 3 / 4)
-          << "pass panel in " << Describe(strip) << ": " << shot.At({a.x + 1, a.y + 1});
+      // Its top edge, left of the reward (the first pass's left edge hides behind the wall).
+      const Vec2 f0 = ToScreen({p.x - passWidth / 2 + 0.08f, p.y + 0.185f, 0});
+      const Vec2 f1 = ToScreen({p.x - passWidth / 2 + 0.16f, p.y + 0.175f, 0});
+      const Rect frame{f0.x, f0.y, f1.x - f0.x, std::max(1.0f, f1.y - f0.y)};
+      const int frameArea = int(frame.w) * int(frame.h);
+      EXPECT_GT(shot.Count(frame, [](Rgb c) { return c.r > 200 && c.g > 150 && c.r > c.b + 60; }), frameArea / 2)
+          << "no gold frame in " << Describe(frame) << ": " << shot.At({f0.x, f0.y + 1});
     }
     if (id > 1) {
       const Rgb divider = shot.At(ToScreen({p.x - passWidth / 2, p.y, 0}));
