@@ -5,9 +5,6 @@
 // pegfall-server binary (synchronous=FULL), pinned to its own cores; the
 // clients run on the others.
 #include <sched.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,7 +12,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +23,7 @@
 #include <boost/asio/write.hpp>
 
 #include "server/core/clock.h"
+#include "server/testing/server_process.h"
 #include "server/testing/session_player.h"
 #include "server/testing/signed_client.h"
 
@@ -34,11 +31,12 @@ namespace {
 
 using namespace pegfall::server;
 using testing::ApiReply;
+using testing::ServerProcess;
 using testing::SessionPlayer;
 using testing::SignedClient;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kKey = "PegfallLocalPlayKey0123456789abc";
+constexpr const char* kKey = testing::kSigningKey;
 
 struct Options {
   int clients = 64;
@@ -55,49 +53,6 @@ cpu_set_t Cpus(const std::vector<int>& cpus) {
   for (int cpu : cpus) CPU_SET(cpu, &set);
   return set;
 }
-
-class ServerProcess {
- public:
-  ServerProcess(const Options& options, const std::filesystem::path& dataDir) {
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe");
-    mPid = fork();
-    if (mPid == 0) {
-      const cpu_set_t cpus = Cpus(options.serverCpus);
-      sched_setaffinity(0, sizeof(cpus), &cpus);
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      const std::string config = std::string(PEGFALL_SOURCE_DIR) + "/server/config/default.json";
-      const std::string data = dataDir.string();
-      const std::string io = std::to_string(options.ioThreads);
-      const std::string workers = std::to_string(options.dbWorkers);
-      execl(PEGFALL_SERVER_BINARY, PEGFALL_SERVER_BINARY, "--config", config.c_str(), "--data-dir", data.c_str(),
-            "--api", "127.0.0.1:0", "--admin", "127.0.0.1:0", "--io-threads", io.c_str(), "--db-workers",
-            workers.c_str(), "--log-level", "warn", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    char c = 0;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
-    close(out[0]);
-    std::smatch port;
-    if (!std::regex_search(line, port, std::regex(R"(127\.0\.0\.1:(\d+)/api/)"))) {
-      throw std::runtime_error("pegfall-server did not start: " + line);
-    }
-    mPort = static_cast<std::uint16_t>(std::stoi(port[1]));
-  }
-  ~ServerProcess() {
-    kill(mPid, SIGTERM);
-    waitpid(mPid, nullptr, 0);
-  }
-  std::uint16_t Port() const { return mPort; }
-
- private:
-  pid_t mPid = -1;
-  std::uint16_t mPort = 0;
-};
 
 struct Player {
   std::string udid;
@@ -218,8 +173,15 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir);
   Result floor, sync, idleFloor, idleSync, floorAgain, syncAgain;
   {
-    ServerProcess server(options, dir);
-    SignedClient setup("127.0.0.1", server.Port(), kKey);
+    testing::ServerProcessOptions pinned;
+    pinned.arguments = {"--io-threads", std::to_string(options.ioThreads), "--db-workers",
+                        std::to_string(options.dbWorkers)};
+    pinned.cpus = options.serverCpus;
+    pinned.seed.reset();
+    ServerProcess server(dir, pinned);
+    server.Start();
+    const std::uint16_t port = server.ApiPort();
+    SignedClient setup("127.0.0.1", port, kKey);
     std::vector<Player> players(static_cast<std::size_t>(options.clients));
     for (std::size_t i = 0; i < players.size(); ++i) {
       Player& p = players[i];
@@ -236,20 +198,21 @@ int main(int argc, char** argv) {
     // Warm-up, not reported: caches, connections, the WAL file.
     Options warm = options;
     warm.seconds = 2;
-    Run(warm, server.Port(), players, UpgradeCheck);
-    Run(warm, server.Port(), players, SyncBatch);
+    Run(warm, port, players, UpgradeCheck);
+    Run(warm, port, players, SyncBatch);
     // Without, with, and again without the idle connections, so that a drift of
     // the machine over the run does not pass for their cost.
-    floor = Run(options, server.Port(), players, UpgradeCheck);
-    sync = Run(options, server.Port(), players, SyncBatch);
+    floor = Run(options, port, players, UpgradeCheck);
+    sync = Run(options, port, players, SyncBatch);
     {
       boost::asio::io_context io;
-      const auto idle = OpenIdle(io, server.Port(), options.idle);
-      idleFloor = Run(options, server.Port(), players, UpgradeCheck);
-      idleSync = Run(options, server.Port(), players, SyncBatch);
+      const auto idle = OpenIdle(io, port, options.idle);
+      idleFloor = Run(options, port, players, UpgradeCheck);
+      idleSync = Run(options, port, players, SyncBatch);
     }
-    floorAgain = Run(options, server.Port(), players, UpgradeCheck);
-    syncAgain = Run(options, server.Port(), players, SyncBatch);
+    floorAgain = Run(options, port, players, UpgradeCheck);
+    syncAgain = Run(options, port, players, SyncBatch);
+    if (!server.Stop()) std::fprintf(stderr, "pegfall-server did not stop cleanly\n");
   }
   std::filesystem::remove_all(dir);
 

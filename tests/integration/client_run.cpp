@@ -63,8 +63,8 @@ ClientRun::ClientRun(const std::filesystem::path& folder, const ServerProcess& s
   ClientSettings settings;
   settings.apiUrl = settings.testApiUrl = server.ApiUrl();
   settings.adminUrl = server.AdminUrl();
-  settings.signingKey = kSigningKey;
-  settings.adminAuthorization = kAdminAuthorization;
+  settings.signingKey = pegfall::server::testing::kSigningKey;
+  settings.adminAuthorization = pegfall::server::testing::kAdminAuthorization;
   settings.savePassword = "integration password";
   settings.saveSalt.assign(32, 3);
   GameConfig::Apply(app, settings);

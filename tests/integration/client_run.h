@@ -15,7 +15,7 @@
 #include "client/net/login_manager.h"
 #include "engine/app/app.h"
 #include "engine/http/http_client.h"
-#include "tests/integration/server_process.h"
+#include "server/testing/server_process.h"
 
 class APIManager;
 class PlayerDataServer;
@@ -24,6 +24,8 @@ class SystemPanel;
 struct PlayerAccountData;
 
 namespace integration {
+
+using pegfall::server::testing::ServerProcess;
 
 /// The curl backend, with every request kept as it was sent.
 class RecordingHttp final : public engine::HttpClient {

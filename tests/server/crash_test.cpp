@@ -3,18 +3,15 @@
 // has its ledger entry, balances are the ledger sums, and no confirmed sync is
 // missing. A restarted server then takes the lost batches again.
 #include <gmock/gmock.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <regex>
 #include <thread>
 
 #include "server/core/clock.h"
 #include "server/store/sqlite/sqlite_store.h"
+#include "server/testing/server_process.h"
 #include "server/testing/session_player.h"
 #include "server/testing/signed_client.h"
 #include "tests/server/server_test_support.h"
@@ -25,54 +22,9 @@ namespace {
 using testing::ApiReply;
 using testing::Batch;
 using testing::Json;
+using testing::ServerProcess;
 using testing::SessionPlayer;
 using testing::SignedClient;
-
-// One pegfall-server child process, known by its pid.
-class ServerProcess {
- public:
-  explicit ServerProcess(const std::filesystem::path& dataDir) {
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-    mPid = fork();
-    if (mPid == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      const std::string config = std::string(PEGFALL_SOURCE_DIR) + "/server/config/default.json";
-      const std::string data = dataDir.string();
-      execl(PEGFALL_SERVER_BINARY, PEGFALL_SERVER_BINARY, "--config", config.c_str(), "--data-dir", data.c_str(),
-            "--api", "127.0.0.1:0", "--admin", "127.0.0.1:0", "--log-level", "error", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    // The first line names the game API's URL.
-    std::string line;
-    char c = 0;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
-    close(out[0]);
-    std::smatch port;
-    if (!std::regex_search(line, port, std::regex(R"(127\.0\.0\.1:(\d+)/api/)"))) {
-      Kill();
-      throw std::runtime_error("pegfall-server did not start: " + line);
-    }
-    mPort = static_cast<std::uint16_t>(std::stoi(port[1]));
-  }
-  ~ServerProcess() { Kill(); }
-
-  void Kill() {
-    if (mPid <= 0) return;
-    kill(mPid, SIGKILL);
-    waitpid(mPid, nullptr, 0);
-    mPid = -1;
-  }
-
-  std::uint16_t Port() const { return mPort; }
-
- private:
-  pid_t mPid = -1;
-  std::uint16_t mPort = 0;
-};
 
 struct Device {
   std::string udid;
@@ -127,7 +79,7 @@ class CrashTest : public ::testing::Test {
 
   test::TempDir dir;
   SystemClock clock;
-  std::string key = DefaultConfig().security.signingKey;
+  std::string key = testing::kSigningKey;
   std::mutex mutex;
   std::condition_variable progressed;
   int confirmed = 0;
@@ -194,9 +146,12 @@ TEST_F(CrashTest, KillingTheServerMidSyncLeavesEveryLedgerWhole) {
     }
   };
 
+  testing::ServerProcessOptions quiet;
+  quiet.logLevel = "error";
+  ServerProcess server(dir.Path(), quiet);
   for (int kill = 1; kill <= kKills; ++kill) {
-    ServerProcess server(dir.Path());
-    SignedClient client("127.0.0.1", server.Port(), key);
+    server.Start();
+    SignedClient client("127.0.0.1", server.ApiPort(), key);
     if (kill == 1) {
       for (int i = 0; i < kDevices; ++i) {
         devices[static_cast<std::size_t>(i)].udid = "crash-device-" + std::to_string(i);
@@ -206,7 +161,7 @@ TEST_F(CrashTest, KillingTheServerMidSyncLeavesEveryLedgerWhole) {
       resend(client);
     }
     std::vector<std::thread> load;
-    for (Device& d : devices) load.emplace_back([&, port = server.Port()] { Load(port, d); });
+    for (Device& d : devices) load.emplace_back([&, port = server.ApiPort()] { Load(port, d); });
     {
       std::unique_lock lock(mutex);
       progressed.wait(lock, [&] { return confirmed >= 150 * kill; });
@@ -215,10 +170,10 @@ TEST_F(CrashTest, KillingTheServerMidSyncLeavesEveryLedgerWhole) {
     for (std::thread& t : load) t.join();
     check();
   }
-  ServerProcess restarted(dir.Path());
-  SignedClient client("127.0.0.1", restarted.Port(), key);
+  server.Start();
+  SignedClient client("127.0.0.1", server.ApiPort(), key);
   resend(client);
-  restarted.Kill();
+  server.Kill();
   check();
 }
 
