@@ -229,16 +229,21 @@ void GridController::SpawnBoomGrid() {
 }
 
 GridAttr* GridController::GetAvliableBoomIndex() {
+  return TakeSpecialCell([](const GridAttr& cell) { return !GConfig::GridBoomChecker(cell.row, cell.colmn); },
+                         [](const GridAttr& cell) { return cell.data.shape == GridShape::Boom; });
+}
+
+GridAttr* GridController::TakeSpecialCell(bool (*allowed)(const GridAttr&), bool (*blocks)(const GridAttr&)) {
   std::vector<GridAttr*> stones, coins, dollars;
   for (GridAttr* cell : sAllGrid) {
-    if (cell->data.shape == GridShape::Boom) return nullptr;
-    if (GConfig::GridBoomChecker(cell->row, cell->colmn)) continue;
+    if (blocks(*cell)) return nullptr;
+    if (!allowed(*cell)) continue;
     if (cell->data.shape == GridShape::Stone) stones.push_back(cell);
     if (cell->data.shape == GridShape::Coin) coins.push_back(cell);
     if (cell->data.shape == GridShape::Dollar) dollars.push_back(cell);
   }
   for (auto it = sEmptyList.begin(); it != sEmptyList.end(); ++it) {
-    if (GConfig::GridBoomChecker((*it)->row, (*it)->colmn)) continue;
+    if (!allowed(**it)) continue;
     GridAttr* cell = *it;
     sEmptyList.erase(it);
     return cell;
@@ -264,23 +269,9 @@ void GridController::SpawnSplitGrid() {
 }
 
 GridAttr* GridController::GetAvliableSplitIndex() {
-  std::vector<GridAttr*> stones, coins, dollars;
-  for (GridAttr* cell : sAllGrid) {
-    if (cell->row >= 4) continue;
-    if (cell->data.shape == GridShape::Split) return nullptr;
-    if (cell->data.shape == GridShape::Stone) stones.push_back(cell);
-    if (cell->data.shape == GridShape::Coin) coins.push_back(cell);
-    if (cell->data.shape == GridShape::Dollar) dollars.push_back(cell);
-  }
-  for (auto it = sEmptyList.begin(); it != sEmptyList.end(); ++it) {
-    if ((*it)->row > 3) continue;
-    GridAttr* cell = *it;
-    sEmptyList.erase(it);
-    return cell;
-  }
-  for (auto* list : {&stones, &coins, &dollars})
-    if (!list->empty()) return list->front();
-  return nullptr;
+  // Split blocks go in rows 1–3 only; one standing lower does not count.
+  return TakeSpecialCell([](const GridAttr& cell) { return cell.row < 4; },
+                         [](const GridAttr& cell) { return cell.row < 4 && cell.data.shape == GridShape::Split; });
 }
 
 void GridController::ResetSplitPorcess() {

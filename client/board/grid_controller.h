@@ -85,6 +85,10 @@ class GridController final : public engine::Service {
   /// Refills list entry `k` with a random kind and takes it off the list.
   void RefillEntry(std::size_t k);
   void RemoveFromEmpty(GridAttr* cell);
+  /// Where a new boom or split block goes: nowhere while a cell `blocks` it;
+  /// else the first `allowed` empty cell (taken off the empty list), else the
+  /// first allowed stone, then token block, then money block.
+  GridAttr* TakeSpecialCell(bool (*allowed)(const GridAttr&), bool (*blocks)(const GridAttr&));
   /// Gives `cell` a new kind and hits outside the refill path (conversions).
   void Convert(GridAttr& cell, GridShape shape, int hp);
   std::string ProcessKey(const char* name) const;

@@ -3,24 +3,8 @@
 // the saved record's, so they never change.
 #include <cstdint>
 
-/// Reward type of a server reward configuration.
-enum class REDWARD_ID : std::int32_t {
-  NONE = 0,
-  COIN = 1,  ///< money
-  TOKEN = 2,
-  BALL = 3,
-  FRUIT = 4,
-  COIN_BLOCK = 5,
-  TOKEN_BLOCK = 6,
-  BALL_FALL_INSTANT = 7,
-  BALL_FALL_FOLLOW = 8,
-  TOKEN_DOUBLE = 9,
-  STONE_VOID_FILL = 10,
-  SLOTS = 11,
-  SLOTS_SLOW = 12,
-  BALL_JUMP = 13,
-  NONE_STONE = 14,
-};
+// REDWARD_ID and ItemType, which the server shares.
+#include "client/economy/economy_rules.h"
 
 /// Outcome code of one slot row: the slot letters "a"–"m" are 0–12.
 enum class SlotREDWARD_ID : std::int32_t {
@@ -97,15 +81,6 @@ enum class CurrencyType : std::int32_t {
   None = 1,
   Coin = 2,    ///< tokens
   Dollar = 3,  ///< money
-};
-
-/// What a wheel prize pays. The first value is spelled Null: NULL is the C library's macro.
-enum class ItemType : std::int32_t {
-  Null = 0,
-  Dollar = 1,
-  Token = 2,
-  Ball = 3,
-  Fruit = 4,
 };
 
 /// Why a video or ad is requested; the native layer keys its locks by the number.

@@ -14,6 +14,7 @@ using ::CurrencyType;
 using ::PassReward;
 using ::REDWARD_ID;
 using ::RewardConfig;
+using ::SkillObject;
 using ::SkillType;
 
 /// The built-in description of a skill kind; title and description are

@@ -70,7 +70,8 @@ struct StateCodec {
   }};
 
   /// Cell value written for each client block shape (a `GridShape` value).
-  static constexpr std::array<int, 6> ClientPointTypeToServerType{0, 6, 5, 7, 51, 56};
+  static constexpr std::array<int, 6> ClientPointTypeToServerType{0, FrontCoin, FrontToken, FrontStone,
+                                                                    FrontSmallBoom, FrontSplitBall};
 
   /// 0–25 as "a"–"z", 26–51 as "A"–"Z"; nothing for any other number.
   static std::optional<char> IndexToChar(int index);

@@ -112,41 +112,11 @@ std::optional<StatePoint> StateMachine::GetGamePointAt(int row, int column) cons
 StateMachineShot StateMachine::SnapShot() {
   mChangeIndex = mStateChange.GetChangeIndex();
   StateMachineShot shot;
-  shot.mChangeIndex = mChangeIndex;
+  static_cast<StateFields&>(shot) = static_cast<const StateFields&>(*this);
   // Board values come from the server's characters and from the shape table,
   // so every one has a character.
   shot.mDesktopStage = WriteBoardText(mDesktopStage).value_or(std::string());
-  shot.mDailyCoin = mDailyCoin;
-  shot.mJarReserve = mJarReserve;
-  shot.mJarStage = mJarStage;
-  shot.mSkillReserve = mSkillReserve;
-  shot.mSlotsCommonReserve = mSlotsCommonReserve;
-  shot.mSlotsCommonReserve2 = mSlotsCommonReserve2;
-  shot.mSlotsCommonReserve3 = mSlotsCommonReserve3;
-  shot.mDaily_super_slots_ad = mDaily_super_slots_ad;
-  shot.mSlotsAdReserve = mSlotsAdReserve;
-  shot.mFruit1Reserve = mFruit1Reserve;
-  shot.mFruit2Reserve = mFruit2Reserve;
-  shot.mJarFruitStage = mJarFruitStage;
-  shot.mJarFruitReserve = mJarFruitReserve;
   shot.mFruits = FruitToString(mFruit);
-  shot.mADBallCount = mADBallCount;
-  shot.mSmallBoomCount = mSmallBoomCount;
-  shot.mSplitBallCount = mSplitBallCount;
-  shot.mBagDollarCount = mBagDollarCount;
-  shot.mBagTokenCount = mBagTokenCount;
-  shot.mFixSlotsCount = mFixSlotsCount;
-  shot.mBallLifeStamp = mBallLifeStamp;
-  shot.mBallExtra = mBallExtra;
-  shot.mCoinChange = mCoinChange;
-  shot.mTokenChange = mTokenChange;
-  shot.mDaily_multiple_stage_reward = mDaily_multiple_stage_reward;
-  shot.mSpanFreeReserve = mSpanFreeReserve;
-  shot.mSpanAdRserve = mSpanAdRserve;
-  shot.mDailySpanMax = mDailySpanMax;
-  shot.mDailySpan = mDailySpan;
-  shot.mFixSpan = mFixSpan;
-  shot.mDailySpanFreeAd = mDailySpanFreeAd;
   return shot;
 }
 

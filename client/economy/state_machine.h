@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "client/economy/economy_enums.h"
+#include "client/economy/economy_rules.h"
 #include "client/economy/state_change.h"
 #include "client/economy/state_codec.h"
+#include "client/economy/state_fields.h"
 #include "client/economy/state_machine_host.h"
 #include "client/economy/state_machine_shot.h"
 #include "client/framework/json.h"
@@ -41,21 +43,13 @@ struct PassItem {
   int fruitIndex = 0;  ///< the fruit id again
 };
 
-/// The skill on offer.
-struct SkillObject {
-  int coolTime = 0;  ///< whole seconds
-  SkillType type = SkillType::Slots;
-  std::string skillDesc;
-  std::string skillTitle;
-  int skillUsingEffect = 0;
-  int order = 0;
-};
-
-class StateMachine : public StateCodec {
+// Its plain fields are a StateFields, the part a snapshot copies as it is, so
+// the two lists cannot drift apart; the merges reach them by the same names.
+class StateMachine : public StateCodec, private StateFields {
  public:
-  static constexpr int BallMax = 30;
+  static constexpr int BallMax = kBallMax;
   /// Seconds per regenerated ball.
-  static constexpr int BallCD = 600;
+  static constexpr int BallCD = kBallSeconds;
   static constexpr std::string_view kJarRewardPath = "reward_configs#jar_reward";
   static constexpr std::string_view kSkillRewardPath = "reward_configs#skill_reward";
 
@@ -256,39 +250,8 @@ class StateMachine : public StateCodec {
 
   std::vector<int> mDesktopStage;
   std::array<int, kFruitKinds> mFruit{};
-  int mDailyCoin = 0;
-  int mChangeIndex = 0;
-  std::string mJarStage;
-  std::string mJarFruitStage;
-  std::string mJarReserve;
-  std::string mJarFruitReserve;
-  std::string mSkillReserve;
-  std::string mSlotsCommonReserve;
-  std::string mSlotsCommonReserve2;
-  std::string mSlotsCommonReserve3;
-  std::string mSlotsAdReserve;
-  std::string mFruit1Reserve;
   int normalFruitCount = 0;
-  std::string mFruit2Reserve;
   int rareFruitCount = 0;
-  int mDaily_super_slots_ad = 0;
-  int mADBallCount = 0;
-  int mFixSlotsCount = 0;
-  int mSmallBoomCount = 0;
-  int mSplitBallCount = 0;
-  int mBagDollarCount = 0;
-  int mBagTokenCount = 0;
-  int mBallExtra = 0;
-  std::int64_t mBallLifeStamp = 0;
-  double mCoinChange = 0;
-  double mTokenChange = 0;
-  int mDaily_multiple_stage_reward = 0;
-  std::string mSpanFreeReserve;
-  std::string mSpanAdRserve;
-  int mDailySpanMax = 0;
-  int mDailySpan = 0;
-  int mFixSpan = 0;
-  int mDailySpanFreeAd = 0;
   std::optional<char> currentSkill;
   bool onTokenDoubleSkill = false;
   std::vector<StateChangeShot> mLastChanges;

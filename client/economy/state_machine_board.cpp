@@ -10,8 +10,7 @@ namespace economy {
 
 namespace {
 
-constexpr double kTokensPerHit = 5;
-constexpr double kDollarsPerMoneyBlock = 0.01;
+constexpr double kDollarsPerMoneyBlock = kCentsPerMoneyBlock / 100.0;
 constexpr double kBallOfferPrice = 0.5;
 // A supply full for longer than this is taken as just full when a ball is spent.
 constexpr std::int64_t kFullSupplySeconds = StateMachine::BallMax * StateMachine::BallCD;

@@ -1,47 +1,17 @@
 #pragma once
 // A copy of the state machine's fields at one moment: the beginning or end of
 // a section of the change log, and what a sync sends as the end state.
-#include <cstdint>
 #include <string>
+
+#include "client/economy/state_fields.h"
 
 namespace economy {
 
-struct StateMachineShot {
-  int mChangeIndex = 0;        ///< number of the last change recorded at that moment
+struct StateMachineShot : StateFields {
   std::string mDesktopStage;   ///< board text, one character per position
-  int mDailyCoin = 0;
-  std::string mJarReserve;
-  std::string mJarStage;
-  std::string mSkillReserve;
-  std::string mSkill;          ///< never filled
-  std::string mSlotsCommonReserve;
-  std::string mSlotsCommonReserve2;
-  std::string mSlotsCommonReserve3;
-  int mDaily_super_slots_ad = 0;
-  std::string mSlotsAdReserve;
-  std::string mFruit1Reserve;
-  std::string mFruit2Reserve;
-  std::string mFloatReserve;   ///< never filled, always empty
-  std::string mJarFruitStage;
-  std::string mJarFruitReserve;
   std::string mFruits;         ///< the 25 fruit counts joined by ","
-  int mADBallCount = 0;
-  int mSmallBoomCount = 0;
-  int mSplitBallCount = 0;
-  int mBagDollarCount = 0;
-  int mBagTokenCount = 0;
-  int mFixSlotsCount = 0;
-  std::int64_t mBallLifeStamp = 0;
-  int mBallExtra = 0;
-  double mCoinChange = 0;      ///< dollars earned since the state machine was built
-  double mTokenChange = 0;     ///< tokens earned (negative: spent) since then
-  int mDaily_multiple_stage_reward = 0;
-  std::string mSpanFreeReserve;
-  std::string mSpanAdRserve;
-  int mDailySpanMax = 0;
-  int mDailySpan = 0;
-  int mFixSpan = 0;
-  int mDailySpanFreeAd = 0;
+  std::string mSkill;          ///< never filled
+  std::string mFloatReserve;   ///< never filled, always empty
 };
 
 }  // namespace economy

@@ -10,26 +10,27 @@
 #include <utility>
 #include <vector>
 
+#include "client/economy/economy_rules.h"
 #include "server/game/player_state.h"
 
 namespace pegfall::server {
 
-/// Server reward types (the client's REDWARD_ID).
+/// Server reward types: the client's REDWARD_ID values.
 namespace reward_type {
-inline constexpr int kCoin = 1;  ///< money, in dollars
-inline constexpr int kToken = 2;
-inline constexpr int kBall = 3;
-inline constexpr int kFruit = 4;
-inline constexpr int kCoinBlock = 5;
-inline constexpr int kTokenBlock = 6;
-inline constexpr int kTokenDouble = 9;
+inline constexpr int kCoin = static_cast<int>(REDWARD_ID::COIN);  ///< money, in dollars
+inline constexpr int kToken = static_cast<int>(REDWARD_ID::TOKEN);
+inline constexpr int kBall = static_cast<int>(REDWARD_ID::BALL);
+inline constexpr int kFruit = static_cast<int>(REDWARD_ID::FRUIT);
+inline constexpr int kCoinBlock = static_cast<int>(REDWARD_ID::COIN_BLOCK);
+inline constexpr int kTokenBlock = static_cast<int>(REDWARD_ID::TOKEN_BLOCK);
+inline constexpr int kTokenDouble = static_cast<int>(REDWARD_ID::TOKEN_DOUBLE);
 }  // namespace reward_type
 
-/// Wheel prize types (the client's ItemType).
+/// Wheel prize types: the client's ItemType values.
 namespace item_type {
-inline constexpr int kDollar = 1;
-inline constexpr int kToken = 2;
-inline constexpr int kBall = 3;
+inline constexpr int kDollar = static_cast<int>(ItemType::Dollar);
+inline constexpr int kToken = static_cast<int>(ItemType::Token);
+inline constexpr int kBall = static_cast<int>(ItemType::Ball);
 }  // namespace item_type
 
 /// One entry of `reward_configs#jar_reward`, `#skill_reward` or `#span_reward`.

@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "client/economy/economy_rules.h"
+#include "client/economy/state_codec.h"
+
 namespace pegfall::server {
 
 /// The queues the server refills, in the order of their `game_info` keys.
@@ -58,10 +61,10 @@ inline constexpr std::array<std::string_view, kDailyCount> kDailyKeys{
     "daily_span_max",   "daily_span",          "daily_span_free_ad",
     "fix_span"};
 
-inline constexpr int kBoardPositions = 49;
-inline constexpr int kFruitKinds = 25;
-inline constexpr int kBallMax = 30;
-inline constexpr std::int64_t kBallSeconds = 600;  ///< one regenerated ball per 600 s
+inline constexpr int kBoardPositions = economy::StateCodec::kBoardPositions;
+inline constexpr int kFruitKinds = economy::StateCodec::kFruitKinds;
+inline constexpr int kBallMax = economy::kBallMax;
+inline constexpr std::int64_t kBallSeconds = economy::kBallSeconds;  ///< one regenerated ball per 600 s
 
 /// Five main numbers (0–59, distinct) and a lucky number (0–29).
 struct LottoTicket {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "client/economy/economy_rules.h"
 #include "client/economy/state_codec.h"
 
 namespace pegfall::server {
@@ -42,12 +43,12 @@ Earned Replayer::Hit(int position) {
   int& cell = mState.board[static_cast<std::size_t>(position)];
   Earned earned;
   if (IsToken(cell)) {
-    earned.chips = mState.tokenDouble ? 10 : 5;
+    earned.chips = mState.tokenDouble ? 2 * economy::kTokensPerHit : economy::kTokensPerHit;
     --cell;
-  } else if (cell == 6) {
-    earned.cents = 1;
+  } else if (cell == StateCodec::FrontCoin) {
+    earned.cents = economy::kCentsPerMoneyBlock;
     cell = 0;
-  } else if (cell == 8) {
+  } else if (cell == StateCodec::FrontBagCoin) {
     cell = 0;
   } else if (IsBomb(cell)) {
     cell = cell == 49 ? 0 : cell - 1;
@@ -62,10 +63,10 @@ Earned Replayer::Kill(int position) {
   int& cell = mState.board[static_cast<std::size_t>(position)];
   Earned earned;
   if (IsToken(cell)) {
-    earned.chips = cell * (mState.tokenDouble ? 10 : 5);
-  } else if (cell == 6) {
-    earned.cents = 1;
-  } else if (cell != 0 && cell != 7 && !IsBomb(cell) && !IsSplit(cell)) {
+    earned.chips = cell * (mState.tokenDouble ? 2 * economy::kTokensPerHit : economy::kTokensPerHit);
+  } else if (cell == StateCodec::FrontCoin) {
+    earned.cents = economy::kCentsPerMoneyBlock;
+  } else if (cell != 0 && cell != StateCodec::FrontStone && !IsBomb(cell) && !IsSplit(cell)) {
     return earned;  // a money bag takes no blast
   }
   cell = 0;
