@@ -34,6 +34,7 @@
 #include "tests/e2e/screens_shot.h"
 #include "tests/net/net_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/real_window.h"
 
 namespace {
 
@@ -58,10 +59,7 @@ const Rgb kPassColour = Rgb::Hex(0x262B52);
 class Screens : public testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    if (!pegtest::UseRealWindow()) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
     engine::AppOptions options = folder.AppOptions(/*seed=*/11);
     options.headless = false;
     app = std::make_unique<engine::App>(options);

@@ -5,13 +5,13 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "engine/app/app.h"
 #include "engine/demo/demo_scene.h"
 #include "engine/render/render_service.h"
 #include "tests/engine/render/render_test_support.h"
+#include "tests/support/real_window.h"
 
 namespace engine {
 namespace {
@@ -45,10 +45,7 @@ Shot LoadPng(const std::string& path) {
 }
 
 TEST(DemoScene, ScreenshotShowsBoardUiAndBalls) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  if (!pegtest::UseRealWindow()) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
   test::TempFolder folder;
 
   AppOptions options;

@@ -5,7 +5,6 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "engine/app/app.h"
@@ -15,6 +14,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/game_object.h"
 #include "render_test_support.h"
+#include "tests/support/real_window.h"
 
 namespace engine {
 namespace {
@@ -26,12 +26,7 @@ using test::Rgba;
 class WindowScreenshot : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    // The window surface through X11 shared memory, not a GL texture: keeps
-    // Mesa (and its leaks at exit) out of the sanitized run.
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    if (!pegtest::UseRealWindow()) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
   }
 
   static AppOptions Windowed(std::string shot, int frames) {
