@@ -48,7 +48,7 @@ std::string GridController::ProcessKey(const char* name) const {
 void GridController::SaveProcess(const char* name, int value) {
   auto& prefs = mApp.Get<engine::Preferences>();
   prefs.SetInt(ProcessKey(name), value);
-  prefs.Save();
+  prefs.SaveSoon();
 }
 
 void GridController::RefreshAll() {

@@ -50,7 +50,7 @@ bool PlayerCurrency::AddDollar(engine::App& app, float amount, bool save) {
   if (std::floor(old / 10.0) != std::floor(now / 10.0))
     Analytics::EventTrigger(app, ThresholdEvent("Cash_get_", std::floor(now / 10.0) * 10.0));
   balances.dollar = now;
-  if (save) PlayerData::Save(app);
+  if (save) PlayerData::SaveSoon(app);
   return true;
 }
 
@@ -62,7 +62,7 @@ bool PlayerCurrency::AddCoin(engine::App& app, int amount, bool save) {
   if (old / 10000 != now / 10000)
     Analytics::EventTrigger(app, ThresholdEvent("Coin_get_", static_cast<double>(now / 10000 * 10000)));
   balances.coin = static_cast<int>(now);
-  if (save) PlayerData::Save(app);
+  if (save) PlayerData::SaveSoon(app);
   return true;
 }
 

@@ -25,7 +25,31 @@
 namespace {
 
 struct PlayerDataStore : engine::Service {
-  explicit PlayerDataStore(engine::App&) {}
+  explicit PlayerDataStore(engine::App& app) : app(app) {
+    hook = app.AddHook(engine::App::Phase::Render, engine::App::kEndOfFrameOrder, [this] {
+      if (saveDue) (void)SaveNow();
+    });
+  }
+  ~PlayerDataStore() override {
+    app.RemoveHook(hook);
+    if (saveDue) (void)SaveNow();
+  }
+
+  bool SaveNow() {
+    saveDue = false;
+    if (!saver || !record) return false;
+    try {
+      saver->Save(*record);
+      return true;
+    } catch (const SaveError& e) {
+      TLogger::Error(std::string("the player record could not be saved: ") + e.what());
+      return false;
+    }
+  }
+
+  engine::App& app;
+  int hook = 0;
+  bool saveDue = false;
   std::unique_ptr<EncryptedJsonSaver<PlayerData>> saver;
   std::function<int()> today;
   std::optional<PlayerData> record;
@@ -122,14 +146,11 @@ void PlayerData::Load(engine::App& app) {
 
 bool PlayerData::Save(engine::App& app) {
   if (!HasInstance(app)) return false;
-  PlayerDataStore& store = Store(app);
-  try {
-    store.saver->Save(*store.record);
-    return true;
-  } catch (const SaveError& e) {
-    TLogger::Error(std::string("the player record could not be saved: ") + e.what());
-    return false;
-  }
+  return Store(app).SaveNow();
+}
+
+void PlayerData::SaveSoon(engine::App& app) {
+  if (HasInstance(app)) Store(app).saveDue = true;
 }
 
 void PlayerData::CheckNewDay(engine::App& app) {

@@ -39,7 +39,7 @@ void PlayerGameData::AddFruit(engine::App& app, int id, int count) {
       {4, "Fruit_kind_5"}, {9, "Fruit_kind_10"}, {14, "Fruit_kind_15"}, {20, "Fruit_kind_21"}};
   for (const auto& [past, event] : kMilestones)
     if (before <= past && after > past) Analytics::EventTrigger(app, event);
-  PlayerData::Save(app);
+  PlayerData::SaveSoon(app);
   EventCenter::Get(app).Dispatch(GEventId::kRefreshFruit);
 }
 
@@ -70,7 +70,7 @@ void PlayerGameData::AddPassReward(engine::App& app, int i) {
     return;
   }
   ++todayPassCount[static_cast<std::size_t>(i)];
-  PlayerData::Save(app);
+  PlayerData::SaveSoon(app);
 }
 
 int PlayerGameData::GetPassRewardByIndex(int i) const {

@@ -81,6 +81,9 @@ class App {
     return mServices.count(typeid(T)) != 0;
   }
 
+  /// A hook order after every other hook of its phase (the Render phase's is
+  /// the end of the frame).
+  static constexpr int kEndOfFrameOrder = 1 << 20;
   /// Runs `fn` at `phase` of every frame; lower `order` first. Returns an id for RemoveHook.
   int AddHook(Phase phase, int order, std::function<void()> fn);
   void RemoveHook(int id);

@@ -71,8 +71,10 @@ void AudioService::PlayOneShot(std::string_view name, float volume) {
   if (!Known(name)) return;
   if (mMixer)
     mMixer->Play(name, Clamp(volume));
-  else
+  else {
+    if (mPlayed.size() == kPlayedKept) mPlayed.pop_front();
     mPlayed.push_back({std::string(name), Clamp(volume)});
+  }
 }
 
 void AudioService::PlayMusic(std::string_view name) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -54,8 +56,10 @@ class AudioService : public Service {
   bool Muted() const { return mMuted; }
 
   bool NullBackend() const { return !mMixer; }
-  /// Null backend only: the one-shots played, oldest first.
-  const std::vector<PlayedSound>& Played() const { return mPlayed; }
+  /// Null backend only: the last kPlayedKept one-shots played, oldest first
+  /// (a long headless run must not grow with every sound).
+  static constexpr std::size_t kPlayedKept = 1024;
+  const std::deque<PlayedSound>& Played() const { return mPlayed; }
   void ClearPlayed() { mPlayed.clear(); }
 
  private:
@@ -65,7 +69,7 @@ class AudioService : public Service {
   std::unique_ptr<MixerBackend> mMixer;
   std::set<std::string, std::less<>> mClips;
   std::set<std::string, std::less<>> mReportedMissing;
-  std::vector<PlayedSound> mPlayed;
+  std::deque<PlayedSound> mPlayed;
   std::string mMusic;
   float mMusicVolume = 1;
   float mMasterVolume = 1;

@@ -43,9 +43,16 @@ std::string TimeStamp() {
 
 }  // namespace
 
-Preferences::Preferences(App& app) : mPath(app.Get<Storage>().PathOf(kFileName)) { Load(); }
+Preferences::Preferences(App& app) : mApp(app), mPath(app.Get<Storage>().PathOf(kFileName)) {
+  Load();
+  // After the frame's drawing: the last thing a frame does.
+  mHook = app.AddHook(App::Phase::Render, App::kEndOfFrameOrder, [this] {
+    if (mSaveDue) (void)Save();
+  });
+}
 
 Preferences::~Preferences() {
+  mApp.RemoveHook(mHook);
   if (mDirty) (void)Save();
 }
 
@@ -184,6 +191,7 @@ WriteResult Preferences::Save() {
     else
       doc[key] = FloatJson(std::get<float>(value));
   }
+  mSaveDue = false;
   WriteResult result = WriteFileAtomically(mPath, doc.dump(2) + "\n");
   if (result.Ok())
     mDirty = false;

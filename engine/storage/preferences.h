@@ -43,6 +43,9 @@ class Preferences : public Service {
   /// Writes every value now. A failure is logged and returned; the previous
   /// file stays as it was and the values stay in memory.
   WriteResult Save();
+  /// Writes every value at the end of this frame, so that many changes in one
+  /// frame (a ball's hits) cost one write instead of one each.
+  void SaveSoon() { mSaveDue = true; }
   const std::filesystem::path& FilePath() const { return mPath; }
 
  private:
@@ -51,9 +54,12 @@ class Preferences : public Service {
   void SetAside(std::string_view reason);
   bool Store(std::string_view key, Value value);
 
+  App& mApp;
+  int mHook = 0;
   std::filesystem::path mPath;
   std::map<std::string, Value, std::less<>> mValues;
   bool mDirty = false;
+  bool mSaveDue = false;
 };
 
 }  // namespace engine

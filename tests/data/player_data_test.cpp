@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "client/data/player_currency.h"
 #include "client/framework/json.h"
 #include "client/framework/save_cipher.h"
 #include "client/launch/debuger.h"
@@ -132,6 +133,23 @@ TEST_F(PlayerDataTest, TheRecordComesBackWholeFromTheEncryptedFile) {
   EXPECT_FALSE(loaded.mAccount.playerAB.has_value());  // it lives under its own preference
   saved.mAccount.playerAB.reset();
   EXPECT_EQ(loaded, saved);
+}
+
+TEST_F(PlayerDataTest, PayoutsOfOneFrameAreWrittenOnceAtItsEnd) {
+  PlayerData::Instance(*app);
+  const std::string before = ReadBytes(SaveFile());
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(PlayerCurrency::AddCoin(*app, 5));
+  PlayerData::Instance(*app).mGame.AddPassReward(*app, 0);
+  EXPECT_EQ(ReadBytes(SaveFile()), before) << "written before the frame ended";
+  app->Frame(engine::App::kHeadlessFrameDelta);
+  EXPECT_NE(ReadBytes(SaveFile()), before);
+
+  // A payout whose frame never ended is written when the App closes.
+  ASSERT_TRUE(PlayerCurrency::AddDollar(*app, 0.25f));
+  Restart();
+  EXPECT_EQ(PlayerData::Account(*app).currency.coin, 100);
+  EXPECT_FLOAT_EQ(PlayerData::Account(*app).currency.dollar, 0.25f);
+  EXPECT_EQ(PlayerData::Instance(*app).mGame.GetPassRewardByIndex(0), 1);
 }
 
 TEST_F(PlayerDataTest, AnUnreadableSaveIsKeptAsideAndAFreshRecordStarts) {

@@ -60,6 +60,17 @@ TEST(AudioService, HeadlessRecordsOneShotsWithTheirVolumeClamped) {
   EXPECT_THAT(audio.Played(), IsEmpty());
 }
 
+TEST(AudioService, HeadlessKeepsOnlyTheLatestOneShots) {
+  App app;
+  auto& audio = app.Get<AudioService>();
+  audio.LoadClips(ShippedSounds());
+  for (std::size_t i = 0; i < AudioService::kPlayedKept; ++i) audio.PlayOneShot("coin1");
+  audio.PlayOneShot("dollar");
+  ASSERT_EQ(audio.Played().size(), AudioService::kPlayedKept);
+  EXPECT_EQ(audio.Played().back().name, "dollar");
+  EXPECT_EQ(audio.Played().front().name, "coin1");
+}
+
 TEST(AudioService, AClipThatIsNotLoadedIsSkippedAndReportedOnce) {
   App app;
   auto& audio = app.Get<AudioService>();

@@ -142,6 +142,27 @@ TEST(Preferences, SaveWritesNowAndLaterChangesWaitForTheNextSave) {
   EXPECT_FALSE(reader.Get<Preferences>().HasKey("unsaved"));
 }
 
+TEST(Preferences, SaveSoonWritesOnceAtTheEndOfTheFrame) {
+  TempFolder folder;
+  App writer(folder.AppOptions());
+  auto& prefs = writer.Get<Preferences>();
+  for (int i = 0; i < 50; ++i) {
+    prefs.SetInt("hits", i);
+    prefs.SaveSoon();
+  }
+  EXPECT_FALSE(fs::exists(prefs.FilePath())) << "written before the frame ended";
+  writer.Frame(App::kHeadlessFrameDelta);
+  {
+    App reader(folder.AppOptions());  // as if the writer crashed now
+    EXPECT_EQ(reader.Get<Preferences>().GetInt("hits"), 49);
+  }
+  // Nothing new asked for: later frames leave the file alone.
+  prefs.SetInt("unsaved", 1);
+  writer.AdvanceFrames(3);
+  App reader(folder.AppOptions());
+  EXPECT_FALSE(reader.Get<Preferences>().HasKey("unsaved"));
+}
+
 TEST(Preferences, ValuesTheFileCannotHoldAreRefusedAndTheOldValueKept) {
   TempFolder folder;
   LogCapture log;
