@@ -1,0 +1,434 @@
+// One fixed step of the real board with 50 balls in flight, against raw
+// Box2D stepping the same bodies, in one run.
+//
+//   BM_RawBox2D      the colliders the board scene has at login (cells,
+//                    cell triggers, walls, hole, passes, kill zone) as bare
+//                    Box2D bodies, 50 balls, the hole sliding; Step only.
+//   BM_BoardStep     the App's fixed phase with the scene's components:
+//                    physics sync and step, collision and trigger delivery,
+//                    block hits and payouts, refills, passes, the state
+//                    machine's calls, FixedUpdate of every component.
+//
+// Both keep 50 balls in flight the same way, outside the timed part: a ball
+// that reaches the kill zone, or has been on the board longer than
+// kMaxFlightSeconds, is dropped again from the drop line at a fresh x.
+// Prints ours / raw last. The board's counters say where its step goes: the
+// physics hook's share, state machine changes and file saves per step, and
+// what one save costs in the data folder (PEGFALL_BENCH_TMP picks its file
+// system; the handlers save on coin payouts and passes).
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/board/board_scene.h"
+#include "bench/support/median_reporter.h"
+#include "client/board/ball_attr.h"
+#include "client/board/hole_attr.h"
+#include "client/board/pegfall_fight.h"
+#include "client/data/player_data.h"
+#include "engine/app/app.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/game_object.h"
+#include "engine/storage/preferences.h"
+#include "engine/time/clock.h"
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+constexpr float kScale = engine::PhysicsWorld::kMetresPerUnit;
+constexpr int kBalls = 50;
+constexpr int kWarmUpSteps = 600;
+/// A ball resting on a block for good would leave the raw board with fewer
+/// balls in flight than the real one (where resting balls wear blocks away).
+constexpr double kMaxFlightSeconds = 12.0;
+constexpr float kBallBounciness = 0.45f, kBallFriction = 0.1f;  // the pool's ball material
+
+class DropPoints {
+ public:
+  float Next() { return mX(mRng); }
+
+ private:
+  std::mt19937 mRng{77};
+  std::uniform_real_distribution<float> mX{-BallController::kDropLimit, BallController::kDropLimit};
+};
+
+// --- raw Box2D -------------------------------------------------------------------
+
+/// One static collider of the scene as it stands after login.
+struct StaticPiece {
+  engine::Vec2 at;
+  std::vector<engine::ColliderShape> shapes;
+  bool sensor;
+  engine::PhysicsMaterial material;
+  bool hole;
+};
+
+struct Geometry {
+  std::vector<StaticPiece> pieces;
+  float killTop = 0;
+};
+
+/// Reads the colliders of the built and entered scene, so the baseline
+/// steps exactly the cells, walls and sensors the board has.
+Geometry SceneGeometry() {
+  boardbench::DataFolder folder;
+  engine::App app(boardbench::Options(folder, true));
+  boardbench::BoardScene scene(app);
+  app.AdvanceFrames(1);
+  Geometry g;
+  for (engine::Component* c : app.AllComponents()) {
+    auto* collider = dynamic_cast<engine::Collider*>(c);
+    if (!collider || !collider->IsActiveAndEnabled()) continue;
+    engine::GameObject& o = collider->Object();
+    if (o.GetComponent<engine::Rigidbody>()) continue;  // balls come separately
+    StaticPiece piece{{o.Position().x, o.Position().y}, {}, collider->isTrigger, collider->material,
+                      o.Name() == "SlotHole"};
+    engine::ColliderShape shapes[engine::Collider::kMaxShapes];
+    const engine::Vec3 scale = o.LossyScale();
+    int n = collider->Shapes({scale.x, scale.y}, shapes);
+    piece.shapes.assign(shapes, shapes + n);
+    if (o.Name() == "KillZone") g.killTop = o.Position().y + shapes[0].halfSize.y;
+    g.pieces.push_back(std::move(piece));
+  }
+  return g;
+}
+
+const Geometry& TheGeometry() {
+  static const Geometry g = SceneGeometry();
+  return g;
+}
+
+struct Surface {
+  float friction, bounciness;
+};
+
+/// Mixes surfaces as the game's materials do (the average of both sides).
+class AverageMaterials final : public b2ContactListener {
+ public:
+  void BeginContact(b2Contact* contact) override {
+    const b2Fixture* a = contact->GetFixtureA();
+    const b2Fixture* b = contact->GetFixtureB();
+    contact->SetFriction(0.5f * (a->GetFriction() + b->GetFriction()));
+    contact->SetRestitution(0.5f * (a->GetRestitution() + b->GetRestitution()));
+  }
+};
+
+class RawBoard {
+ public:
+  RawBoard() : mWorld(b2Vec2(0, -pegfall_fight::kGravity * kScale)) {
+    mWorld.SetContactListener(&mListener);
+    const Geometry& g = TheGeometry();
+    mKillTop = g.killTop;
+    for (const StaticPiece& piece : g.pieces) {
+      b2BodyDef bd;
+      bd.position.Set(piece.at.x * kScale, piece.at.y * kScale);
+      b2Body* body = mWorld.CreateBody(&bd);
+      for (const engine::ColliderShape& s : piece.shapes) {
+        b2CircleShape circle;
+        b2PolygonShape box;
+        b2FixtureDef fd;
+        if (s.kind == engine::ColliderShape::Kind::Circle) {
+          circle.m_p.Set(s.center.x * kScale, s.center.y * kScale);
+          circle.m_radius = s.radius * kScale;
+          fd.shape = &circle;
+        } else {
+          box.SetAsBox(s.halfSize.x * kScale, s.halfSize.y * kScale, b2Vec2(s.center.x * kScale, s.center.y * kScale),
+                       0);
+          fd.shape = &box;
+        }
+        fd.isSensor = piece.sensor;
+        fd.friction = piece.material.friction;
+        fd.restitution = piece.material.bounciness;
+        body->CreateFixture(&fd);
+      }
+      if (piece.hole) {
+        mHole = body;
+        mHoleX = piece.at.x;
+      }
+    }
+  }
+
+  /// The timed part: the hole slides as HoleAttr moves it, then one step.
+  void Step() {
+    if (mHole) {
+      const float target = mHoleReverse ? HoleAttr::kSpan : -HoleAttr::kSpan;
+      const float step = HoleAttr::kDefaultSpeed * static_cast<float>(engine::Clock::kFixedStep);
+      if (std::fabs(target - mHoleX) <= step) {
+        mHoleX = target;
+        mHoleReverse = !mHoleReverse;
+      } else {
+        mHoleX += target > mHoleX ? step : -step;
+      }
+      mHole->SetTransform(b2Vec2(mHoleX * kScale, mHole->GetPosition().y), 0);
+    }
+    mWorld.Step(static_cast<float>(engine::Clock::kFixedStep), 8, 3);
+    mTime += engine::Clock::kFixedStep;
+  }
+
+  /// Outside the timed part: balls that left come back on the drop line.
+  void KeepInFlight(int maxNew) {
+    for (Ball& ball : mBalls) {
+      const bool gone = ball.body->GetPosition().y < (mKillTop + pegfall_fight::kBallRadius) * kScale;
+      const bool stuck = mTime - ball.born > kMaxFlightSeconds;
+      if (!gone && !stuck) continue;
+      ++(gone ? left : stuckOut);
+      Place(ball);
+    }
+    for (int i = 0; i < maxNew && static_cast<int>(mBalls.size()) < kBalls; ++i) {
+      b2BodyDef bd;
+      bd.type = b2_dynamicBody;
+      bd.bullet = true;
+      bd.linearDamping = BallController::kPlainDrag;
+      bd.angularDamping = BallController::kPlainAngularDrag;
+      b2CircleShape circle;
+      circle.m_radius = pegfall_fight::kBallRadius * kScale;
+      b2FixtureDef fd;
+      fd.shape = &circle;
+      fd.density = 1.0f / (b2_pi * circle.m_radius * circle.m_radius);  // mass 1, as the engine sets it
+      fd.friction = kBallFriction;
+      fd.restitution = kBallBounciness;
+      b2Body* body = mWorld.CreateBody(&bd);
+      body->CreateFixture(&fd);
+      mBalls.push_back({body, 0});
+      Place(mBalls.back());
+    }
+  }
+
+  int left = 0, stuckOut = 0;
+
+ private:
+  struct Ball {
+    b2Body* body;
+    double born;
+  };
+  void Place(Ball& ball) {
+    ball.body->SetTransform(b2Vec2(mDrops.Next() * kScale, pegfall_fight::kDropY * kScale), 0);
+    ball.body->SetLinearVelocity(b2Vec2_zero);
+    ball.body->SetAngularVelocity(0);
+    ball.body->SetAwake(true);
+    ball.born = mTime;
+  }
+
+  AverageMaterials mListener;
+  b2World mWorld;
+  std::vector<Ball> mBalls;
+  b2Body* mHole = nullptr;
+  float mHoleX = 0;
+  bool mHoleReverse = false;
+  float mKillTop = 0;
+  double mTime = 0;
+  DropPoints mDrops;
+};
+
+// --- the real board -------------------------------------------------------------
+
+class Board {
+ public:
+  Board() : mApp(boardbench::Options(mFolder, true)), mScene(mApp) {
+    mWatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (mWatch >= 0) inotify_add_watch(mWatch, mFolder.Path().c_str(), IN_MOVED_TO);
+    // First and last of the fixed phase: Physics hooks, FixedUpdate of every
+    // component, FixedLate hooks.
+    mApp.AddHook(engine::App::Phase::Physics, INT_MIN, [this] { mStart = Steady::now(); });
+    // After the physics world's own hook (order 0): the step and its events.
+    mApp.AddHook(engine::App::Phase::Physics, 1, [this] { mAfterPhysics = Steady::now(); });
+    mApp.AddHook(engine::App::Phase::FixedLate, INT_MAX, [this] {
+      const auto end = Steady::now();
+      mFixed += end - mStart;
+      physicsSeconds += std::chrono::duration<double>(mAfterPhysics - mStart).count();
+      ++mSteps;
+    });
+    mApp.AdvanceFrames(1);
+  }
+
+  /// One frame carrying one fixed step; returns the seconds of its fixed phase.
+  double Step() {
+    mFixed = {};
+    mSteps = 0;
+    while (mSteps == 0) mApp.Frame(engine::Clock::kFixedStep);
+    return std::chrono::duration<double>(mFixed).count() / mSteps;
+  }
+
+  ~Board() {
+    if (mWatch >= 0) close(mWatch);
+  }
+  Board(const Board&) = delete;
+  Board& operator=(const Board&) = delete;
+
+  void KeepInFlight(int maxNew) {
+    const double now = mApp.Time().Time();
+    BallController& balls = mScene.Balls();
+    std::vector<BallAttr*> stuck;
+    std::map<BallAttr*, double> born;
+    int stillThere = 0;
+    for (BallAttr* ball : balls.UseList()) {
+      auto it = mBorn.find(ball);
+      stillThere += it != mBorn.end();
+      const double at = it == mBorn.end() ? now : it->second;  // free balls of split blocks start now
+      if (now - at > kMaxFlightSeconds)
+        stuck.push_back(ball);
+      else
+        born[ball] = at;
+    }
+    left += static_cast<int>(mBorn.size()) - stillThere;
+    for (BallAttr* ball : stuck) {
+      ++stuckOut;
+      ball->Die();
+    }
+    mBorn = std::move(born);
+    for (int i = 0; i < maxNew && mScene.InFlight() < kBalls; ++i) {
+      mScene.Drop(mDrops.Next());
+      for (BallAttr* ball : balls.UseList()) mBorn.try_emplace(ball, now);
+    }
+    mScene.Pump();
+  }
+
+  int InFlight() { return mScene.InFlight(); }
+  int Syncs() const { return mScene.syncs; }
+  /// Changes the state machine has recorded so far (hits, fills, passes, balls).
+  int Changes() { return mScene.Machine().SnapShot().mChangeIndex; }
+  /// Colliders taking part in physics now.
+  int Colliders() {
+    int n = 0;
+    for (engine::Component* c : mApp.AllComponents())
+      if (auto* collider = dynamic_cast<engine::Collider*>(c); collider && collider->IsActiveAndEnabled()) ++n;
+    return n;
+  }
+  /// Saves of the stored preferences since the last call (each replaces the
+  /// file); other files replaced go to `otherSaves`.
+  int Saves() {
+    int n = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = read(mWatch, buffer, sizeof buffer)) > 0;)
+      for (char* at = buffer; at < buffer + got;) {
+        auto* event = reinterpret_cast<inotify_event*>(at);
+        if (event->mask & IN_MOVED_TO) {
+          const bool prefs = std::string_view(event->name) == engine::Preferences::kFileName;
+          n += prefs;
+          otherSaves += !prefs;
+        }
+        at += sizeof(inotify_event) + event->len;
+      }
+    return n;
+  }
+  /// Mean seconds of one save of the stored preferences in this App's folder,
+  /// which the board does on every coin payout and every drop.
+  double SaveSeconds(int saves) {
+    auto& prefs = mApp.Get<engine::Preferences>();
+    const auto start = Steady::now();
+    for (int i = 0; i < saves; ++i) {
+      prefs.SetInt("bench_probe", i);
+      prefs.Save();
+    }
+    return std::chrono::duration<double>(Steady::now() - start).count() / saves;
+  }
+  /// The same for the player's encrypted record, which every pass collected saves.
+  double RecordSaveSeconds(int saves) {
+    const auto start = Steady::now();
+    for (int i = 0; i < saves; ++i) PlayerData::Save(mApp);
+    return std::chrono::duration<double>(Steady::now() - start).count() / saves;
+  }
+  int left = 0, stuckOut = 0, saves = 0, otherSaves = 0;
+  double physicsSeconds = 0;
+
+ private:
+  boardbench::DataFolder mFolder;
+  int mWatch = -1;
+  engine::App mApp;
+  boardbench::BoardScene mScene;
+  std::map<BallAttr*, double> mBorn;
+  DropPoints mDrops;
+  Steady::time_point mStart, mAfterPhysics;
+  Steady::duration mFixed{};
+  int mSteps = 0;
+};
+
+void BM_RawBox2D(benchmark::State& state) {
+  RawBoard board;
+  for (int i = 0; i < kWarmUpSteps; ++i) {
+    board.Step();
+    board.KeepInFlight(1);
+  }
+  board.left = board.stuckOut = 0;
+  for (auto _ : state) {
+    const auto start = Steady::now();
+    board.Step();
+    state.SetIterationTime(std::chrono::duration<double>(Steady::now() - start).count());
+    board.KeepInFlight(kBalls);
+  }
+  state.counters["left"] = board.left;
+  state.counters["stuck"] = board.stuckOut;
+}
+
+void BM_BoardStep(benchmark::State& state) {
+  Board board;
+  for (int i = 0; i < kWarmUpSteps; ++i) {
+    board.Step();
+    board.KeepInFlight(1);
+  }
+  board.left = board.stuckOut = 0;
+  board.physicsSeconds = 0;
+  double inFlight = 0, fixed = 0;
+  const int changes = board.Changes();
+  board.Saves();
+  board.saves = board.otherSaves = 0;
+  for (auto _ : state) {
+    const double seconds = board.Step();
+    state.SetIterationTime(seconds);
+    fixed += seconds;
+    board.saves += board.Saves();
+    const int others = board.otherSaves;
+    board.KeepInFlight(kBalls);
+    board.Saves();  // the drops' saves are not the step's
+    board.otherSaves = others;
+    inFlight += board.InFlight();
+  }
+  const auto steps = static_cast<double>(state.iterations());
+  state.counters["left"] = board.left;
+  state.counters["stuck"] = board.stuckOut;
+  state.counters["in_flight"] = inFlight / steps;
+  state.counters["syncs"] = board.Syncs();
+  // Where the fixed phase goes: the physics hook (step and event delivery,
+  // which runs the board's handlers) against FixedUpdate of the components.
+  state.counters["physics_share"] = fixed > 0 ? board.physicsSeconds / fixed : 0;
+  state.counters["changes_per_step"] = (board.Changes() - changes) / steps;
+  state.counters["saves_per_step"] = board.saves / steps;
+  state.counters["other_saves_per_step"] = board.otherSaves / steps;
+  state.counters["colliders"] = board.Colliders();
+  state.counters["pref_save_us"] = board.SaveSeconds(50) * 1e6;
+  state.counters["record_save_us"] = board.RecordSaveSeconds(50) * 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::RegisterBenchmark("BM_RawBox2D", BM_RawBox2D)->UseManualTime()->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("BM_BoardStep", BM_BoardStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  pegbench::MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double raw = reporter.Micros("BM_RawBox2D"), ours = reporter.Micros("BM_BoardStep");
+  if (raw > 0 && ours > 0) {
+    constexpr double kGoal = 1.5;
+    std::printf("\n| balls | raw Box2D (µs/step) | board fixed step (µs/step) | ratio |\n|---:|---:|---:|---:|\n");
+    std::printf("| %d | %.1f | %.1f | %.2f× |\n", kBalls, raw, ours, ours / raw);
+    std::printf("\ngoal: ratio ≤ %.2f× — %s\n", kGoal, ours / raw <= kGoal ? "met" : "MISSED");
+  }
+  benchmark::Shutdown();
+  return 0;
+}
