@@ -39,7 +39,9 @@ App::App(AppOptions options)
 
 App::~App() {
   // Scene objects first (their OnDestroy may still use services), then the
-  // services newest first, then the window.
+  // services newest first, then the window. No pass runs any more, so the
+  // pass lists need no upkeep while objects go.
+  mClosing = true;
   std::vector<Scene*> scenes = mScenes->LoadedScenes();
   for (auto it = scenes.rbegin(); it != scenes.rend(); ++it) {
     std::vector<GameObject*> roots = (*it)->Roots();
@@ -49,6 +51,7 @@ App::~App() {
   mRoutines.reset();
   while (!mServiceOrder.empty()) {
     Service* s = mServiceOrder.back().get();
+    std::erase_if(mKnownServices, [s](const KnownService& known) { return known.service == s; });
     for (auto it = mServices.begin(); it != mServices.end(); ++it)
       if (it->second == s) {
         mServices.erase(it);
@@ -105,6 +108,7 @@ GameObject& App::CreateObject(std::string name) {
 void App::RegisterComponent(Component& c) {
   c.mRegistryIndex = mComponents.size();
   mComponents.push_back(&c);
+  mUnstarted.push_back(&c);
 }
 
 void App::Awaken(Component& c) {
@@ -176,6 +180,7 @@ void App::FreeObject(GameObject& object) {
       mRoutines->StopAllOwnedBy(c.get());
       if (c->mAwoken) c->OnDestroy();
       mComponents[c->mRegistryIndex] = nullptr;
+      Untrack(*c);
     }
   if (object.mParent)
     std::erase(object.mParent->mChildren, &object);
@@ -202,6 +207,7 @@ void App::FreeDestroyed() {
       mRoutines->StopAllOwnedBy(c);
       if (c->mAwoken) c->OnDestroy();
       mComponents[c->mRegistryIndex] = nullptr;
+      Untrack(*c);
       std::erase_if(owner.mComponents, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
     std::vector<Ref<GameObject>> objects;
@@ -220,13 +226,71 @@ void App::FreeDestroyed() {
 
 bool App::Started(const Component& c) const { return c.mStarted && c.mEnabledCalled && !c.mDestroyed; }
 
+void App::Track(Component& c) {
+  for (int t = 0; t < kTickCount; ++t) {
+    if (c.mIdle & (1u << t)) continue;
+    auto& list = mTicking[t];
+    if (mTickHoles[t]) {
+      std::erase(list, nullptr);
+      mTickHoles[t] = false;
+    }
+    // Usually the newest component, so the end.
+    auto at = std::upper_bound(list.begin(), list.end(), c.mRegistryIndex,
+                               [](std::size_t index, const Component* x) { return index < x->mRegistryIndex; });
+    list.insert(at, &c);
+  }
+}
+
+void App::Untrack(Component& c) {
+  if (mClosing) return;
+  if (!c.mStarted) {
+    if (auto it = std::find(mUnstarted.begin(), mUnstarted.end(), &c); it != mUnstarted.end()) *it = nullptr;
+    return;
+  }
+  for (int t = 0; t < kTickCount; ++t) {
+    auto& list = mTicking[t];
+    // Nulled, not erased: a tick pass may be walking this list.
+    if (auto it = std::find(list.begin(), list.end(), &c); it != list.end()) {
+      *it = nullptr;
+      mTickHoles[t] = true;
+    }
+  }
+}
+
+void App::RunTick(Tick tick) {
+  auto& list = mTicking[tick];
+  const auto bit = static_cast<std::uint8_t>(1u << tick);
+  bool idle = false;
+  // Components started meanwhile are not in the list; none is started during a pass.
+  for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+    Component* c = list[i];
+    if (!c || !Started(*c)) continue;
+    switch (tick) {
+      case kFixedTick: c->FixedUpdate(); break;
+      case kUpdateTick: c->Update(); break;
+      case kLateTick: c->LateUpdate(); break;
+      case kTickCount: break;
+    }
+    idle |= (c->mIdle & bit) != 0;
+  }
+  if (idle || mTickHoles[tick]) {
+    std::erase_if(list, [bit](const Component* c) { return !c || (c->mIdle & bit); });
+    mTickHoles[tick] = false;
+  }
+}
+
 void App::RunStartPass() {
-  for (std::size_t i = 0; i < mComponents.size(); ++i) {
-    Component* c = mComponents[i];
+  // Components registered by a Start are appended, and started in this pass.
+  bool started = false;
+  for (std::size_t i = 0; i < mUnstarted.size(); ++i) {
+    Component* c = mUnstarted[i];
     if (!c || c->mStarted || !c->mEnabledCalled || c->mDestroyed) continue;
     c->mStarted = true;
+    started = true;
+    Track(*c);
     c->Start();
   }
+  if (started) std::erase_if(mUnstarted, [](const Component* c) { return !c || c->mStarted; });
 }
 
 void App::PollWindowEvents() {
@@ -271,20 +335,17 @@ void App::Frame(double realDelta) {
   RunStartPass();
   for (int s = 0; s < steps; ++s) {
     RunHooks(Phase::Physics);
-    for (std::size_t i = 0, n = mComponents.size(); i < n; ++i)
-      if (Component* c = mComponents[i]; c && Started(*c)) c->FixedUpdate();
+    RunTick(kFixedTick);
     RunHooks(Phase::FixedLate);
     mClock.FinishFixedStep();
   }
 
   RunStartPass();
-  for (std::size_t i = 0, n = mComponents.size(); i < n; ++i)
-    if (Component* c = mComponents[i]; c && Started(*c)) c->Update();
+  RunTick(kUpdateTick);
   mRoutines->Tick();
   RunHooks(Phase::Update);
 
-  for (std::size_t i = 0, n = mComponents.size(); i < n; ++i)
-    if (Component* c = mComponents[i]; c && Started(*c)) c->LateUpdate();
+  RunTick(kLateTick);
 
   RunHooks(Phase::Tweens);
   RunHooks(Phase::Network);

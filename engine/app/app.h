@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -68,11 +69,20 @@ class App {
   /// The service of type T, built on first use.
   template <class T>
   T& Get() {
-    auto it = mServices.find(typeid(T));
-    if (it != mServices.end()) return static_cast<T&>(*it->second);
+    // Game code asks for services many times a step: compare type_info
+    // addresses before hashing the type's name.
+    const std::type_info& type = typeid(T);
+    for (const KnownService& known : mKnownServices)
+      if (known.type == &type) return static_cast<T&>(*known.service);
+    auto it = mServices.find(type);
+    if (it != mServices.end()) {
+      mKnownServices.push_back({&type, it->second});
+      return static_cast<T&>(*it->second);
+    }
     auto owned = std::make_unique<T>(*this);
     T& ref = *owned;
-    mServices.emplace(typeid(T), owned.get());
+    mServices.emplace(type, owned.get());
+    mKnownServices.push_back({&type, owned.get()});
     mServiceOrder.push_back(std::move(owned));
     return ref;
   }
@@ -111,6 +121,14 @@ class App {
   friend class GameObject;
   friend class Component;
   friend class SceneManager;
+  /// Lists of started components whose FixedUpdate, Update or LateUpdate
+  /// may do something, in registration order (a component leaves one once
+  /// its empty base version has run).
+  enum Tick { kFixedTick, kUpdateTick, kLateTick, kTickCount };
+  struct KnownService {
+    const std::type_info* type;
+    Service* service;
+  };
   struct Hook {
     int id;
     int order;
@@ -130,6 +148,9 @@ class App {
   void OnObjectActivated(GameObject& object);
   void OnObjectDeactivated(GameObject& object);
   bool Started(const Component& c) const;
+  void Track(Component& c);
+  void Untrack(Component& c);
+  void RunTick(Tick tick);
 
   AppOptions mOptions;
   SDL_Window* mWindow = nullptr;
@@ -139,12 +160,17 @@ class App {
   std::unique_ptr<SceneManager> mScenes;
   std::unique_ptr<RoutineScheduler> mRoutines;
   std::unordered_map<std::type_index, Service*> mServices;
+  std::vector<KnownService> mKnownServices;  ///< services already found, by type_info address
   std::vector<std::unique_ptr<Service>> mServiceOrder;
   std::vector<Hook> mHooks[static_cast<int>(Phase::kCount)];
   int mNextHookId = 1;
 
   std::vector<std::unique_ptr<GameObject>> mObjects;
   std::vector<Component*> mComponents;
+  std::vector<Component*> mTicking[kTickCount];  ///< null where one was freed mid-frame
+  std::vector<Component*> mUnstarted;  ///< in registration order; null where one was freed
+  bool mTickHoles[kTickCount] = {};
+  bool mClosing = false;  ///< the destructor is freeing everything
   std::vector<GameObject*> mDestroyedObjects;
   std::vector<Component*> mDestroyedComponents;
   Scene* mBuildTarget = nullptr;  ///< the scene whose builder is running

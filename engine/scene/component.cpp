@@ -8,6 +8,10 @@ namespace engine {
 
 Component::~Component() = default;
 
+void Component::FixedUpdate() { mIdle |= 1u << App::kFixedTick; }
+void Component::Update() { mIdle |= 1u << App::kUpdateTick; }
+void Component::LateUpdate() { mIdle |= 1u << App::kLateTick; }
+
 App& Component::GetApp() const { return mObject->GetApp(); }
 
 void Component::SetEnabled(bool enabled) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "engine/routine/routine.h"
@@ -41,9 +43,11 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  /// The App stops calling these on a component once their empty base
+  /// version has run, so an override must not call the base one.
+  virtual void FixedUpdate();
+  virtual void Update();
+  virtual void LateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -64,6 +68,7 @@ class Component {
   bool mStarted = false;
   bool mEnabledCalled = false;  ///< OnEnable delivered and not yet undone by OnDisable
   bool mDestroyed = false;
+  std::uint8_t mIdle = 0;  ///< bit per App tick list: the base, empty callback ran
   std::size_t mRegistryIndex = 0;  ///< slot in App's component list
 };
 

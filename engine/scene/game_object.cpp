@@ -41,7 +41,13 @@ void GameObject::PropagateActive(bool nowActive) {
     if (mChildren[i]->mActive) mChildren[i]->PropagateActive(nowActive);
 }
 
-Mat4 GameObject::LocalMatrix() const { return Mat4::TRS(mLocalPosition, mLocalEuler, mLocalScale); }
+const Mat4& GameObject::LocalMatrix() const {
+  if (mLocalMatrixStale) {
+    mLocalMatrix = Mat4::TRS(mLocalPosition, mLocalEuler, mLocalScale);
+    mLocalMatrixStale = false;
+  }
+  return mLocalMatrix;
+}
 
 Mat4 GameObject::LocalToWorld() const {
   Mat4 m = LocalMatrix();
@@ -54,7 +60,7 @@ Vec3 GameObject::Position() const {
 }
 
 void GameObject::SetPosition(Vec3 world) {
-  mLocalPosition = mParent ? mParent->LocalToWorld().Inverse().TransformPoint(world) : world;
+  SetLocalPosition(mParent ? mParent->LocalToWorld().Inverse().TransformPoint(world) : world);
 }
 
 Vec3 GameObject::LossyScale() const {
@@ -95,9 +101,9 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     Vec3 parentScale = parent ? parent->LossyScale() : Vec3::One();
     Vec3 parentEuler = parent ? WorldEuler(*parent) : Vec3{};
     auto div = [](float a, float b) { return b != 0 ? a / b : a; };
-    mLocalScale = {div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y),
-                   div(worldScale.z, parentScale.z)};
-    mLocalEuler = worldEuler - parentEuler;
+    SetLocalScale({div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y),
+                   div(worldScale.z, parentScale.z)});
+    SetLocalEulerAngles(worldEuler - parentEuler);
     SetPosition(worldPos);
   }
   bool nowActive = ActiveInHierarchy();

@@ -40,16 +40,25 @@ class GameObject {
 
   // Transform. Rotations are Euler angles in degrees.
   Vec3 LocalPosition() const { return mLocalPosition; }
-  void SetLocalPosition(Vec3 p) { mLocalPosition = p; }
+  void SetLocalPosition(Vec3 p) {
+    mLocalPosition = p;
+    mLocalMatrixStale = true;
+  }
   Vec3 LocalEulerAngles() const { return mLocalEuler; }
-  void SetLocalEulerAngles(Vec3 e) { mLocalEuler = e; }
+  void SetLocalEulerAngles(Vec3 e) {
+    mLocalEuler = e;
+    mLocalMatrixStale = true;
+  }
   Vec3 LocalScale() const { return mLocalScale; }
-  void SetLocalScale(Vec3 s) { mLocalScale = s; }
+  void SetLocalScale(Vec3 s) {
+    mLocalScale = s;
+    mLocalMatrixStale = true;
+  }
   Vec3 Position() const;
   void SetPosition(Vec3 world);
   /// World scale, ignoring rotation skew.
   Vec3 LossyScale() const;
-  Mat4 LocalMatrix() const;
+  const Mat4& LocalMatrix() const;
   Mat4 LocalToWorld() const;
 
   // Hierarchy.
@@ -116,6 +125,10 @@ class GameObject {
   std::vector<GameObject*> mChildren;
   std::vector<std::unique_ptr<Component>> mComponents;
   Vec3 mLocalPosition, mLocalEuler, mLocalScale = Vec3::One();
+  // LocalMatrix is asked for up every parent chain many times a frame;
+  // every write of the three fields above marks it stale.
+  mutable Mat4 mLocalMatrix;
+  mutable bool mLocalMatrixStale = true;
   std::size_t mAppIndex = 0;  ///< slot in App's object list
 };
 

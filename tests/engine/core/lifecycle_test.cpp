@@ -181,6 +181,72 @@ TEST(Lifecycle, FixedUpdateRunsFiftyTimesPerSecondAndStopsWithTimeScaleZero) {
   EXPECT_EQ(probe.updates, 120);
 }
 
+/// Notes "name.Fixed", "name.Update" and "name.Late" on every call.
+class Ticker : public engine::Component {
+ public:
+  Ticker(std::vector<std::string>& journal, std::string name) : mJournal(journal), mName(std::move(name)) {}
+  void FixedUpdate() override { mJournal.push_back(mName + ".Fixed"); }
+  void Update() override { mJournal.push_back(mName + ".Update"); }
+  void LateUpdate() override { mJournal.push_back(mName + ".Late"); }
+
+ private:
+  std::vector<std::string>& mJournal;
+  std::string mName;
+};
+
+/// Overrides none of the per-frame callbacks.
+class Quiet : public engine::Component {};
+
+std::vector<std::string> Only(const std::vector<std::string>& journal, const std::string& suffix) {
+  std::vector<std::string> out;
+  for (const auto& line : journal)
+    if (line.ends_with(suffix)) out.push_back(line);
+  return out;
+}
+
+TEST(Lifecycle, PerFrameCallbacksFollowCreationOrderNotStartOrder) {
+  std::vector<std::string> journal;  // outlives the App, whose teardown still reports
+  engine::App app;
+  auto& first = app.CreateObject("first");
+  first.SetActive(false);
+  first.AddComponent<Ticker>(journal, "first");
+  app.CreateObject("quiet").AddComponent<Quiet>();
+  app.CreateObject("second").AddComponent<Ticker>(journal, "second");
+  app.CreateObject("quiet too").AddComponent<Quiet>();
+  app.AdvanceFrames(3);  // "second" has started and "first" not
+  first.SetActive(true);
+  journal.clear();
+  app.AdvanceFrames(3);  // 0.05 s: two or three fixed steps
+  const std::vector<std::string> fixed = Only(journal, ".Fixed");
+  ASSERT_GE(fixed.size(), 4u);
+  for (std::size_t i = 0; i < fixed.size(); ++i) EXPECT_EQ(fixed[i], i % 2 ? "second.Fixed" : "first.Fixed") << i;
+  EXPECT_THAT(Only(journal, ".Update"), ElementsAre("first.Update", "second.Update", "first.Update", "second.Update",
+                                                    "first.Update", "second.Update"));
+  EXPECT_THAT(Only(journal, ".Late"),
+              ElementsAre("first.Late", "second.Late", "first.Late", "second.Late", "first.Late", "second.Late"));
+}
+
+TEST(Lifecycle, ComponentsDestroyedOrDisabledLeaveThePerFrameCallbacks) {
+  std::vector<std::string> journal;  // outlives the App, whose teardown still reports
+  engine::App app;
+  auto& a = app.CreateObject("a").AddComponent<Ticker>(journal, "a");
+  auto& b = app.CreateObject("b");
+  b.AddComponent<Ticker>(journal, "b");
+  app.CreateObject("c").AddComponent<Ticker>(journal, "c");
+  app.AdvanceFrames(1);
+  app.Destroy(b);
+  a.SetEnabled(false);
+  app.AdvanceFrames(1);
+  journal.clear();
+  app.AdvanceFrames(1);
+  EXPECT_THAT(Only(journal, ".Update"), ElementsAre("c.Update"));
+  a.SetEnabled(true);
+  app.CreateObject("d").AddComponent<Ticker>(journal, "d");
+  journal.clear();
+  app.AdvanceFrames(1);
+  EXPECT_THAT(Only(journal, ".Update"), ElementsAre("a.Update", "c.Update", "d.Update"));
+}
+
 TEST(Lifecycle, ManyComponentsSurviveCompactionOfTheRegistry) {
   std::vector<std::string> journal;  // outlives the App, whose teardown still reports
   engine::App app;

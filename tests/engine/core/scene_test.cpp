@@ -56,6 +56,47 @@ TEST(Transform, ChildFollowsParentAndSetParentKeepsWorldPosition) {
   EXPECT_THAT(app.Scenes().ActiveScene().Roots(), ElementsAre(&parent, &child));
 }
 
+void ExpectFreshLocalMatrix(const engine::GameObject& o, const char* after) {
+  const engine::Mat4 want = engine::Mat4::TRS(o.LocalPosition(), o.LocalEulerAngles(), o.LocalScale());
+  const engine::Mat4& got = o.LocalMatrix();
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(got.m[c][r], want.m[c][r]) << o.Name() << " after " << after;
+}
+
+TEST(Transform, EveryWriteOfATransformIsSeenByTheNextRead) {
+  engine::App app;
+  auto& parent = app.CreateObject("p");
+  auto& child = parent.CreateChild("c");
+  child.SetLocalPosition({1, 0, 0});
+  EXPECT_NEAR(child.Position().x, 1, 1e-5);  // both local matrices are now kept
+
+  parent.SetLocalPosition({1, 2, 0});
+  ExpectFreshLocalMatrix(parent, "SetLocalPosition");
+  EXPECT_NEAR(child.Position().x, 2, 1e-5);
+  EXPECT_NEAR(child.Position().y, 2, 1e-5);
+
+  parent.SetLocalEulerAngles({0, 0, 90});
+  ExpectFreshLocalMatrix(parent, "SetLocalEulerAngles");
+  EXPECT_NEAR(child.Position().x, 1, 1e-5);
+  EXPECT_NEAR(child.Position().y, 3, 1e-5);
+
+  parent.SetLocalScale({2, 2, 2});
+  ExpectFreshLocalMatrix(parent, "SetLocalScale");
+  EXPECT_NEAR(child.Position().x, 1, 1e-5);
+  EXPECT_NEAR(child.Position().y, 4, 1e-5);
+
+  child.SetPosition({5, 6, 0});
+  ExpectFreshLocalMatrix(child, "SetPosition");
+  EXPECT_NEAR(child.LocalToWorld().TransformPoint({}).x, 5, 1e-5);
+  EXPECT_NEAR(child.LocalToWorld().TransformPoint({}).y, 6, 1e-5);
+
+  child.SetParent(nullptr, true);
+  ExpectFreshLocalMatrix(child, "SetParent");
+  EXPECT_NEAR(child.LocalToWorld().TransformPoint({}).x, 5, 1e-5);
+  EXPECT_NEAR(child.LocalToWorld().TransformPoint({}).y, 6, 1e-5);
+  EXPECT_NEAR(child.LocalToWorld().TransformVector({1, 0, 0}).y, 2, 1e-5) << "keeps the world rotation and scale";
+}
+
 TEST(Transform, SiblingOrderCanBeChanged) {
   engine::App app;
   auto& p = app.CreateObject("p");
