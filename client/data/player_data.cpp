@@ -19,6 +19,7 @@
 #include "client/launch/debuger.h"
 #include "client/launch/t_logger.h"
 #include "engine/app/app.h"
+#include "engine/storage/deferred_save.h"
 #include "engine/storage/preferences.h"
 #include "engine/storage/storage.h"
 
@@ -27,16 +28,16 @@ namespace {
 struct PlayerDataStore : engine::Service {
   explicit PlayerDataStore(engine::App& app) : app(app) {
     hook = app.AddHook(engine::App::Phase::Render, engine::App::kEndOfFrameOrder, [this] {
-      if (saveDue) (void)SaveNow();
+      if (soon.Due(this->app.Time().RealTime())) (void)SaveNow();
     });
   }
   ~PlayerDataStore() override {
     app.RemoveHook(hook);
-    if (saveDue) (void)SaveNow();
+    if (soon.Asked()) (void)SaveNow();
   }
 
   bool SaveNow() {
-    saveDue = false;
+    soon.Written(app.Time().RealTime());
     if (!saver || !record) return false;
     try {
       saver->Save(*record);
@@ -49,7 +50,7 @@ struct PlayerDataStore : engine::Service {
 
   engine::App& app;
   int hook = 0;
-  bool saveDue = false;
+  engine::DeferredSave soon;
   std::unique_ptr<EncryptedJsonSaver<PlayerData>> saver;
   std::function<int()> today;
   std::optional<PlayerData> record;
@@ -150,7 +151,7 @@ bool PlayerData::Save(engine::App& app) {
 }
 
 void PlayerData::SaveSoon(engine::App& app) {
-  if (HasInstance(app)) Store(app).saveDue = true;
+  if (HasInstance(app)) Store(app).soon.Ask();
 }
 
 void PlayerData::CheckNewDay(engine::App& app) {

@@ -57,8 +57,8 @@ class PlayerData {
   /// Writes the record. False, logged, when there is none or the write fails;
   /// the record in memory stays as it is either way.
   static bool Save(engine::App& app);
-  /// Writes the record at the end of this frame: for changes that come many
-  /// to a frame (a ball's payouts), one encrypted write instead of one each.
+  /// Writes the record at the end of a frame, at most once a second (and when
+  /// the App closes): for changes that come many a second (a ball's payouts).
   static void SaveSoon(engine::App& app);
   /// On a date other than the last check's: runs "new day" on both parts and saves.
   static void CheckNewDay(engine::App& app);

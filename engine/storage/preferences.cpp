@@ -47,7 +47,7 @@ Preferences::Preferences(App& app) : mApp(app), mPath(app.Get<Storage>().PathOf(
   Load();
   // After the frame's drawing: the last thing a frame does.
   mHook = app.AddHook(App::Phase::Render, App::kEndOfFrameOrder, [this] {
-    if (mSaveDue) (void)Save();
+    if (mSoon.Due(mApp.Time().RealTime())) (void)Save();
   });
 }
 
@@ -191,7 +191,7 @@ WriteResult Preferences::Save() {
     else
       doc[key] = FloatJson(std::get<float>(value));
   }
-  mSaveDue = false;
+  mSoon.Written(mApp.Time().RealTime());
   WriteResult result = WriteFileAtomically(mPath, doc.dump(2) + "\n");
   if (result.Ok())
     mDirty = false;

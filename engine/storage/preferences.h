@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "engine/app/service.h"
+#include "engine/storage/deferred_save.h"
 #include "engine/storage/write_file_atomically.h"
 
 namespace engine {
@@ -43,9 +44,9 @@ class Preferences : public Service {
   /// Writes every value now. A failure is logged and returned; the previous
   /// file stays as it was and the values stay in memory.
   WriteResult Save();
-  /// Writes every value at the end of this frame, so that many changes in one
-  /// frame (a ball's hits) cost one write instead of one each.
-  void SaveSoon() { mSaveDue = true; }
+  /// Writes every value at the end of a frame, at most once a second (and
+  /// when the App closes): for changes that come many a second.
+  void SaveSoon() { mSoon.Ask(); }
   const std::filesystem::path& FilePath() const { return mPath; }
 
  private:
@@ -59,7 +60,7 @@ class Preferences : public Service {
   std::filesystem::path mPath;
   std::map<std::string, Value, std::less<>> mValues;
   bool mDirty = false;
-  bool mSaveDue = false;
+  DeferredSave mSoon;
 };
 
 }  // namespace engine

@@ -135,14 +135,22 @@ TEST_F(PlayerDataTest, TheRecordComesBackWholeFromTheEncryptedFile) {
   EXPECT_EQ(loaded, saved);
 }
 
-TEST_F(PlayerDataTest, PayoutsOfOneFrameAreWrittenOnceAtItsEnd) {
+TEST_F(PlayerDataTest, PayoutsAreWrittenAtTheEndOfAFrameAtMostOnceASecond) {
   PlayerData::Instance(*app);
+  app->Advance(1.0);  // past the second after the first save
   const std::string before = ReadBytes(SaveFile());
   for (int i = 0; i < 20; ++i) ASSERT_TRUE(PlayerCurrency::AddCoin(*app, 5));
   PlayerData::Instance(*app).mGame.AddPassReward(*app, 0);
   EXPECT_EQ(ReadBytes(SaveFile()), before) << "written before the frame ended";
   app->Frame(engine::App::kHeadlessFrameDelta);
-  EXPECT_NE(ReadBytes(SaveFile()), before);
+  const std::string written = ReadBytes(SaveFile());
+  EXPECT_NE(written, before);
+
+  ASSERT_TRUE(PlayerCurrency::AddCoin(*app, 0));
+  app->Advance(0.5);
+  EXPECT_EQ(ReadBytes(SaveFile()), written) << "a second write within the second";
+  app->Advance(0.6);
+  EXPECT_NE(ReadBytes(SaveFile()), written);
 
   // A payout whose frame never ended is written when the App closes.
   ASSERT_TRUE(PlayerCurrency::AddDollar(*app, 0.25f));

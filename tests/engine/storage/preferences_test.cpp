@@ -142,25 +142,37 @@ TEST(Preferences, SaveWritesNowAndLaterChangesWaitForTheNextSave) {
   EXPECT_FALSE(reader.Get<Preferences>().HasKey("unsaved"));
 }
 
-TEST(Preferences, SaveSoonWritesOnceAtTheEndOfTheFrame) {
+TEST(Preferences, SaveSoonWritesAtTheEndOfAFrameAtMostOnceASecond) {
   TempFolder folder;
   App writer(folder.AppOptions());
   auto& prefs = writer.Get<Preferences>();
+  // What a reader would find if the writer crashed now.
+  auto onDisk = [&](const char* key) {
+    App reader(folder.AppOptions());
+    return reader.Get<Preferences>().GetInt(key, -1);
+  };
   for (int i = 0; i < 50; ++i) {
     prefs.SetInt("hits", i);
     prefs.SaveSoon();
   }
   EXPECT_FALSE(fs::exists(prefs.FilePath())) << "written before the frame ended";
   writer.Frame(App::kHeadlessFrameDelta);
-  {
-    App reader(folder.AppOptions());  // as if the writer crashed now
-    EXPECT_EQ(reader.Get<Preferences>().GetInt("hits"), 49);
-  }
-  // Nothing new asked for: later frames leave the file alone.
-  prefs.SetInt("unsaved", 1);
-  writer.AdvanceFrames(3);
-  App reader(folder.AppOptions());
-  EXPECT_FALSE(reader.Get<Preferences>().HasKey("unsaved"));
+  EXPECT_EQ(onDisk("hits"), 49);
+
+  // Nothing asked for: later frames leave the file alone.
+  prefs.SetInt("unasked", 1);
+  writer.Advance(1.5);
+  EXPECT_EQ(onDisk("unasked"), -1);
+
+  // Asked again within a second of a write: it waits for the second to pass.
+  prefs.SaveSoon();
+  writer.Frame(App::kHeadlessFrameDelta);
+  prefs.SetInt("hits", 50);
+  prefs.SaveSoon();
+  writer.Advance(0.5);
+  EXPECT_EQ(onDisk("hits"), 49);
+  writer.Advance(0.6);
+  EXPECT_EQ(onDisk("hits"), 50);
 }
 
 TEST(Preferences, ValuesTheFileCannotHoldAreRefusedAndTheOldValueKept) {
