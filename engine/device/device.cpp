@@ -113,6 +113,6 @@ bool Device::OpenUrl(std::string_view url) {
   return true;
 }
 
-void Device::Vibrate(int milliseconds) { LogInfo("vibrate for " + std::to_string(milliseconds) + " ms"); }
+void Device::Vibrate(int milliseconds) { LogDebug("vibrate for " + std::to_string(milliseconds) + " ms"); }
 
 }  // namespace engine

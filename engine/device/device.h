@@ -44,7 +44,8 @@ class Device : public Service {
   /// URLs a headless App was asked to open (and accepted), oldest first.
   const std::vector<std::string>& OpenedUrls() const { return mOpenedUrls; }
 
-  /// Vibrates for `milliseconds`; a desktop has no motor, so it writes a log line.
+  /// Vibrates for `milliseconds`; a desktop has no motor, so it writes a debug
+  /// log line (every block hit vibrates: info would flood the console).
   void Vibrate(int milliseconds);
 
  private:
