@@ -36,6 +36,7 @@
 #include "engine/http/curl_http_client.h"
 #include "engine/http/http_service.h"
 #include "server/testing/server_process.h"
+#include "tests/support/server_settings.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -107,13 +108,7 @@ class Device {
   Device(const std::filesystem::path& folder, const ServerProcess& server, std::int64_t clockAhead = 0)
       : app(Options(folder)) {
     http = &app.Get<engine::HttpService>().SetBackend(std::make_unique<SyncRecorder>());
-    ClientSettings settings;
-    settings.apiUrl = settings.testApiUrl = server.ApiUrl();
-    settings.adminUrl = server.AdminUrl();
-    settings.signingKey = pegfall::server::testing::kSigningKey;
-    settings.adminAuthorization = pegfall::server::testing::kAdminAuthorization;
-    settings.savePassword = "session password";
-    settings.saveSalt.assign(32, 5);
+    ClientSettings settings = pegtest::SettingsFor(server, "session password", 5);
     app.Get<engine::AudioService>().LoadClips(std::filesystem::path(PEGFALL_SOURCE_DIR) / "assets/sounds");
     PlayerData::Setup(app, {settings.SaveSecretOf(), {}});
     GameConfig::Apply(app, std::move(settings));

@@ -21,6 +21,7 @@
 #include "engine/http/curl_http_client.h"
 #include "engine/http/http_service.h"
 #include "engine/ui/button.h"
+#include "tests/support/server_settings.h"
 
 namespace integration {
 namespace {
@@ -60,13 +61,7 @@ void RecordingHttp::Poll() { mCurl->Poll(); }
 ClientRun::ClientRun(const std::filesystem::path& folder, const ServerProcess& server)
     : app(Options(folder)), apiBase(server.ApiUrl()) {
   http = &app.Get<engine::HttpService>().SetBackend(std::make_unique<RecordingHttp>());
-  ClientSettings settings;
-  settings.apiUrl = settings.testApiUrl = server.ApiUrl();
-  settings.adminUrl = server.AdminUrl();
-  settings.signingKey = pegfall::server::testing::kSigningKey;
-  settings.adminAuthorization = pegfall::server::testing::kAdminAuthorization;
-  settings.savePassword = "integration password";
-  settings.saveSalt.assign(32, 3);
+  ClientSettings settings = pegtest::SettingsFor(server, "integration password", 3);
   GameConfig::Apply(app, settings);
   PlayerData::Setup(app, {settings.SaveSecretOf(), {}});
   // Real time plus the App's virtual time, so the monitor's seconds pass
