@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 
@@ -23,6 +24,35 @@ Color Shade(Color c, float amount) {
   float target = amount > 0 ? 1.0f : 0.0f;
   float t = std::fabs(amount);
   return {c.r + (target - c.r) * t, c.g + (target - c.g) * t, c.b + (target - c.b) * t, c.a};
+}
+
+/// The unit disc as rings of points around the centre, and its triangles:
+/// the same for every ellipse, so made once.
+struct UnitDisc {
+  std::vector<Vec2> points;
+  std::vector<int> indices;
+
+  UnitDisc() {
+    points.push_back({0, 0});
+    for (int ring = 1; ring <= kEllipseRings; ++ring) {
+      float r = static_cast<float>(ring) / kEllipseRings;
+      for (int s = 0; s < kEllipseSegments; ++s) {
+        float a = 2 * kPi * static_cast<float>(s) / kEllipseSegments;
+        points.push_back({r * std::cos(a), r * std::sin(a)});
+      }
+    }
+    auto at = [](int ring, int s) { return ring == 0 ? 0 : 1 + (ring - 1) * kEllipseSegments + s % kEllipseSegments; };
+    for (int s = 0; s < kEllipseSegments; ++s) indices.insert(indices.end(), {0, at(1, s), at(1, s + 1)});
+    for (int ring = 1; ring < kEllipseRings; ++ring)
+      for (int s = 0; s < kEllipseSegments; ++s)
+        indices.insert(indices.end(), {at(ring, s), at(ring + 1, s), at(ring + 1, s + 1), at(ring, s),
+                                       at(ring + 1, s + 1), at(ring, s + 1)});
+  }
+};
+
+const UnitDisc& Disc() {
+  static const UnitDisc disc;
+  return disc;
 }
 
 }  // namespace
@@ -48,27 +78,14 @@ void ShapeRenderer::DrawEllipse(Renderer& renderer, const CameraView& view) cons
     float spot = d < 1 ? (1 - d) * (1 - d) * mHighlight : 0.0f;
     return Shade(c, spot);
   };
-  auto add = [&](Vec2 u) {
+  const UnitDisc& disc = Disc();
+  for (Vec2 u : disc.points) {
     mLocal.push_back({u.x * radii.x, u.y * radii.y});
     mVertices.push_back({{}, shade(u), {0, 0}});
-  };
-  add({0, 0});
-  for (int ring = 1; ring <= kEllipseRings; ++ring) {
-    float r = static_cast<float>(ring) / kEllipseRings;
-    for (int s = 0; s < kEllipseSegments; ++s) {
-      float a = 2 * kPi * static_cast<float>(s) / kEllipseSegments;
-      add({r * std::cos(a), r * std::sin(a)});
-    }
   }
-  auto at = [](int ring, int s) { return ring == 0 ? 0 : 1 + (ring - 1) * kEllipseSegments + s % kEllipseSegments; };
-  for (int s = 0; s < kEllipseSegments; ++s) mIndices.insert(mIndices.end(), {0, at(1, s), at(1, s + 1)});
-  for (int ring = 1; ring < kEllipseRings; ++ring)
-    for (int s = 0; s < kEllipseSegments; ++s)
-      mIndices.insert(mIndices.end(), {at(ring, s), at(ring + 1, s), at(ring + 1, s + 1), at(ring, s),
-                                       at(ring + 1, s + 1), at(ring, s + 1)});
   if (!ProjectLocal(view, mLocal.data(), mLocal.size(), mVertices.data())) return;
-  renderer.DrawTriangles(mVertices.data(), static_cast<int>(mVertices.size()), mIndices.data(),
-                         static_cast<int>(mIndices.size()));
+  renderer.DrawTriangles(mVertices.data(), static_cast<int>(mVertices.size()), disc.indices.data(),
+                         static_cast<int>(disc.indices.size()));
 }
 
 void ShapeRenderer::DrawRoundedBox(Renderer& renderer, const CameraView& view) const {
