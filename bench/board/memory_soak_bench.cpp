@@ -5,11 +5,7 @@
 // /proc/self/status once the scene is built and entered, then after every
 // minute; growth is the 10-minute figure over the 1-minute one.
 //
-//   bench_board_memory [--minutes N] [--clear-sound-log]
-//
-// The headless audio service keeps a record of every sound played (tests
-// read it); --clear-sound-log empties it after each frame, to tell that
-// record's growth from the board's own.
+//   bench_board_memory [--minutes N]
 #include <malloc.h>
 
 #include <algorithm>
@@ -69,14 +65,11 @@ Sample Take(boardbench::BoardScene& scene, double minutes) {
 
 int main(int argc, char** argv) {
   int minutes = 10;
-  bool clearSoundLog = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--minutes") == 0 && i + 1 < argc) {
       minutes = std::max(1, std::atoi(argv[++i]));
-    } else if (std::strcmp(argv[i], "--clear-sound-log") == 0) {
-      clearSoundLog = true;
     } else {
-      std::fprintf(stderr, "usage: bench_board_memory [--minutes N] [--clear-sound-log]\n");
+      std::fprintf(stderr, "usage: bench_board_memory [--minutes N]\n");
       return 2;
     }
   }
@@ -104,13 +97,11 @@ int main(int argc, char** argv) {
     // Pass rewards add balls too; a tap's frame where the count fell dropped one.
     if (tap && scene.Machine().GetBallCount() < before) ++dropped;
     scene.Pump();
-    if (clearSoundLog) app.Get<engine::AudioService>().ClearPlayed();
     if (frame % perMinute == 0) samples.push_back(Take(scene, static_cast<double>(frame / perMinute)));
   }
 
-  std::printf("%d min of virtual time, %d taps, %d of them dropped a ball, %d syncs confirmed, %zu sounds recorded%s\n\n",
-              minutes, taps, dropped, scene.syncs, app.Get<engine::AudioService>().Played().size(),
-              clearSoundLog ? " (cleared each frame)" : "");
+  std::printf("%d min of virtual time, %d taps, %d of them dropped a ball, %d syncs confirmed, %zu sounds recorded\n\n",
+              minutes, taps, dropped, scene.syncs, app.Get<engine::AudioService>().Played().size());
   std::printf(
       "| minute | VmRSS (kB) | RssAnon | RssFile | heap in use (kB) | heap held | live components | balls made | "
       "open log (chars) | pending sections |\n");
