@@ -9,7 +9,7 @@
 #include "client/data/player_currency.h"
 #include "client/data/player_data.h"
 #include "client/framework/game_tools.h"
-#include "client/launch/t_logger.h"
+#include "client/app/t_logger.h"
 #include "engine/app/app.h"
 #include "engine/render/text_mesh.h"
 #include "engine/scene/game_object.h"

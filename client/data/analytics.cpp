@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "client/launch/t_logger.h"
+#include "client/app/t_logger.h"
 #include "engine/app/app.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "client/framework/json.h"
-#include "client/launch/game_platform.h"
+#include "client/app/game_platform.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // REDWARD_ID and ItemType, which the server shares.
-#include "client/economy/economy_rules.h"
+#include "rules/economy_rules.h"
 
 /// Outcome code of one slot row: the slot letters "a"–"m" are 0–12.
 enum class SlotREDWARD_ID : std::int32_t {

@@ -8,7 +8,7 @@
 #include "client/framework/json.h"
 #include "client/framework/json_check.h"
 #include "client/framework/json_tool.h"
-#include "client/launch/t_logger.h"
+#include "client/app/t_logger.h"
 
 PlayerAbTest& PlayerAbTest::Init(engine::App& app) {
   PlayerAbTest record;

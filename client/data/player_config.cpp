@@ -4,7 +4,7 @@
 
 #include "client/data/server_ab_test_data.h"
 #include "client/framework/json_tool.h"
-#include "client/launch/game_platform.h"
+#include "client/app/game_platform.h"
 #include "engine/app/app.h"
 
 struct PlayerConfig::Tree {

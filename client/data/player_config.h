@@ -14,7 +14,7 @@
 #include "client/data/cash_item.h"
 #include "client/data/reward_config.h"
 #include "client/framework/json.h"
-#include "client/launch/base_singleton.h"
+#include "client/app/base_singleton.h"
 
 class PlayerConfig : public BaseSingleton<PlayerConfig> {
  public:

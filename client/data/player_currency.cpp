@@ -9,7 +9,7 @@
 #include "client/data/player_data.h"
 #include "client/framework/event_center.h"
 #include "client/framework/g_event_id.h"
-#include "client/launch/t_logger.h"
+#include "client/app/t_logger.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "client/framework/array_util.h"
 #include "client/framework/event_center.h"
 #include "client/framework/g_event_id.h"
-#include "client/launch/t_logger.h"
+#include "client/app/t_logger.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "client/economy/ad_record.h"
-#include "client/economy/change_grammar.h"
-#include "client/economy/state_codec.h"
+#include "rules/ad_record.h"
+#include "rules/change_grammar.h"
+#include "rules/state_codec.h"
 #include "client/economy/state_machine_shot.h"
 #include "client/framework/json.h"
 

@@ -10,8 +10,8 @@
 #include "client/framework/event_center.h"
 #include "client/framework/g_event_id.h"
 #include "client/framework/json_tool.h"
-#include "client/launch/debuger.h"
-#include "client/launch/t_logger.h"
+#include "client/app/debuger.h"
+#include "client/app/t_logger.h"
 #include "engine/app/app.h"
 
 namespace economy {

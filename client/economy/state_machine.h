@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "client/economy/economy_enums.h"
-#include "client/economy/economy_rules.h"
+#include "rules/economy_rules.h"
 #include "client/economy/state_change.h"
-#include "client/economy/state_codec.h"
+#include "rules/state_codec.h"
 #include "client/economy/state_fields.h"
 #include "client/economy/state_machine_host.h"
 #include "client/economy/state_machine_shot.h"

@@ -4,7 +4,7 @@
 
 #include "client/economy/state_machine.h"
 #include "client/framework/g_event_id.h"
-#include "client/launch/t_logger.h"
+#include "client/app/t_logger.h"
 
 namespace economy {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "client/economy/state_machine.h"
-#include "client/launch/t_logger.h"
+#include "client/app/t_logger.h"
 
 namespace economy {
 

@@ -10,7 +10,7 @@
 
 #include "client/economy/state_machine.h"
 #include "client/framework/json_tool.h"
-#include "client/launch/t_logger.h"
+#include "client/app/t_logger.h"
 
 namespace economy {
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "client/economy/ad_record.h"
+#include "rules/ad_record.h"
 
 namespace economy {
 namespace {

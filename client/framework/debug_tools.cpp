@@ -4,7 +4,7 @@
 
 #include "client/framework/event_center.h"
 #include "client/framework/g_event_id.h"
-#include "client/launch/t_logger.h"
+#include "client/app/t_logger.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "client/launch/t_logger.h"
+#include "client/app/t_logger.h"
 #include "engine/app/app.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "client/framework/timer.h"
-#include "client/launch/game_device_info.h"
-#include "client/launch/t_logger.h"
+#include "client/app/game_device_info.h"
+#include "client/app/t_logger.h"
 #include "engine/app/app.h"
 #include "engine/device/device.h"
 #include "engine/tween/tween_manager.h"

@@ -3,7 +3,7 @@
 #include "client/framework/panel_mgr.h"
 #include "client/framework/system_panel.h"
 #include "client/framework/toast.h"
-#include "client/launch/t_logger.h"
+#include "client/app/t_logger.h"
 #include "engine/app/app.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "client/framework/file_saver.h"
 #include "client/framework/json.h"
 #include "client/framework/save_error.h"
-#include "client/launch/t_logger.h"
+#include "client/app/t_logger.h"
 
 /// The JSON object of a save's text. Throws SaveError when the text is not
 /// JSON, or is JSON but not an object (no record was written as anything else).

@@ -1,6 +1,6 @@
 #include "client/framework/timer.h"
 
-#include "client/launch/t_logger.h"
+#include "client/app/t_logger.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "client/launch/t_logger.h"
+#include "client/app/t_logger.h"
 #include "engine/app/app.h"
 #include "engine/scene/game_object.h"
 

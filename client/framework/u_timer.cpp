@@ -4,7 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "client/launch/t_logger.h"
+#include "client/app/t_logger.h"
 #include "engine/app/app.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"

@@ -1,7 +1,7 @@
 #include "client/framework/utils.h"
 
 #include "client/framework/timer.h"
-#include "client/launch/game_platform.h"
+#include "client/app/game_platform.h"
 #include "engine/app/app.h"
 #include "engine/device/device.h"
 

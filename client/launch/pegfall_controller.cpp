@@ -15,7 +15,7 @@
 #include "client/framework/panel_mgr.h"
 #include "client/framework/system_panel.h"
 #include "client/framework/u_timer.h"
-#include "client/launch/game_platform.h"
+#include "client/app/game_platform.h"
 #include "client/launch/main_mode_hooks.h"
 #include "client/net/api_manager.h"
 #include "client/net/login_manager.h"

@@ -18,7 +18,7 @@
 #include "client/economy/state_change.h"
 #include "client/economy/state_machine_host.h"
 #include "client/framework/json.h"
-#include "client/launch/base_singleton.h"
+#include "client/app/base_singleton.h"
 #include "client/net/api_request.h"
 
 class TimerVo;

@@ -9,7 +9,7 @@
 
 #include "client/data/game_config.h"
 #include "client/data/player_data.h"
-#include "client/launch/debuger.h"
+#include "client/app/debuger.h"
 #include "client/net/log_redact.h"
 #include "client/net/sha1_hex.h"
 #include "client/net/url_escape.h"

@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "client/economy/sync_parameters.h"
-#include "client/launch/debuger.h"
+#include "client/app/debuger.h"
 #include "client/net/api_manager.h"
 #include "client/net/api_protocol.h"
 #include "client/net/log_redact.h"

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "client/data/game_config.h"
-#include "client/launch/debuger.h"
+#include "client/app/debuger.h"
 #include "client/net/log_redact.h"
 #include "client/net/net_clock.h"
 #include "client/net/persistent_object.h"

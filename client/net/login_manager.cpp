@@ -1,8 +1,8 @@
 #include "client/net/login_manager.h"
 
 #include "client/framework/utils.h"
-#include "client/launch/game_platform.h"
-#include "client/launch/t_logger.h"
+#include "client/app/game_platform.h"
+#include "client/app/t_logger.h"
 #include "client/net/admin_api.h"
 #include "client/net/api_manager.h"
 #include "client/net/net_bridge.h"

@@ -2,7 +2,7 @@
 // The start of the login flow and its hand-over to the launch driver, and the
 // administration login confirmation of the iOS paths. A shared manager: the
 // launch scene's instance when it has one, else one on "GlobalSingleton".
-#include "client/launch/base_singleton.h"
+#include "client/app/base_singleton.h"
 
 /// The launch driver's side of the hand-over.
 class LaunchDriver {

@@ -12,7 +12,7 @@
 #include "client/framework/g_event_id.h"
 #include "client/framework/json_tool.h"
 #include "client/framework/u_timer.h"
-#include "client/launch/debuger.h"
+#include "client/app/debuger.h"
 #include "client/net/api_manager.h"
 #include "client/net/economy_host.h"
 #include "client/net/log_redact.h"

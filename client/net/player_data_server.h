@@ -14,7 +14,7 @@
 #include "client/data/game_enums.h"
 #include "client/economy/state_machine_host.h"
 #include "client/framework/json.h"
-#include "client/launch/base_singleton.h"
+#include "client/app/base_singleton.h"
 #include "client/net/xmas_data.h"
 
 namespace economy {

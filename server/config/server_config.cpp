@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "client/economy/state_codec.h"
+#include "rules/state_codec.h"
 
 namespace pegfall::server {
 namespace {

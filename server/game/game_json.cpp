@@ -1,6 +1,6 @@
 #include "server/game/game_json.h"
 
-#include "client/economy/state_codec.h"
+#include "rules/state_codec.h"
 
 namespace pegfall::server {
 namespace {

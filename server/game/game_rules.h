@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "client/economy/economy_rules.h"
+#include "rules/economy_rules.h"
 #include "server/game/player_state.h"
 
 namespace pegfall::server {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "client/economy/economy_rules.h"
-#include "client/economy/state_codec.h"
+#include "rules/economy_rules.h"
+#include "rules/state_codec.h"
 
 namespace pegfall::server {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "client/economy/economy_rules.h"
-#include "client/economy/state_codec.h"
+#include "rules/economy_rules.h"
+#include "rules/state_codec.h"
 
 namespace pegfall::server {
 namespace {

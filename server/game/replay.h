@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/economy/change_grammar.h"
+#include "rules/change_grammar.h"
 #include "server/game/change_result.h"
 #include "server/game/game_rules.h"
 #include "server/game/lotto.h"

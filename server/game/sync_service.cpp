@@ -8,9 +8,9 @@
 #include <map>
 #include <set>
 
-#include "client/economy/ad_record.h"
-#include "client/economy/change_grammar.h"
-#include "client/economy/state_codec.h"
+#include "rules/ad_record.h"
+#include "rules/change_grammar.h"
+#include "rules/state_codec.h"
 #include "server/game/api_protocol.h"
 #include "server/game/refusal.h"
 #include "server/game/replay.h"

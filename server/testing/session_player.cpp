@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "client/economy/change_grammar.h"
-#include "client/economy/state_codec.h"
+#include "rules/change_grammar.h"
+#include "rules/state_codec.h"
 
 namespace pegfall::server::testing {
 namespace {

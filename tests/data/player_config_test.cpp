@@ -7,7 +7,7 @@
 
 #include "client/data/server_ab_test_data.h"
 #include "client/framework/json.h"
-#include "client/launch/game_platform.h"
+#include "client/app/game_platform.h"
 #include "engine/app/app.h"
 #include "tests/support/temp_folder.h"
 

@@ -9,7 +9,7 @@
 #include "client/data/player_currency.h"
 #include "client/framework/json.h"
 #include "client/framework/save_cipher.h"
-#include "client/launch/debuger.h"
+#include "client/app/debuger.h"
 #include "tests/data/data_fixture.h"
 #include "tests/framework/log_capture.h"
 

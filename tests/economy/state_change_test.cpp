@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "client/economy/change_grammar.h"
+#include "rules/change_grammar.h"
 #include "client/economy/state_change.h"
 
 namespace {

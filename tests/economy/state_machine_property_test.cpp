@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/economy/change_grammar.h"
+#include "rules/change_grammar.h"
 #include "tests/economy/state_machine_fixture.h"
 
 namespace {

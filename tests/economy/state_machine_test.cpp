@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/launch/debuger.h"
+#include "client/app/debuger.h"
 #include "engine/app/log.h"
 #include "tests/economy/state_machine_fixture.h"
 

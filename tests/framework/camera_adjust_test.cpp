@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "client/launch/camera_adjust.h"
-#include "client/launch/debuger.h"
+#include "client/app/camera_adjust.h"
+#include "client/app/debuger.h"
 #include "engine/app/app.h"
 #include "engine/render/render_service.h"
 #include "engine/scene/game_object.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "client/framework/utils.h"
-#include "client/launch/game_platform.h"
+#include "client/app/game_platform.h"
 #include "engine/app/app.h"
 #include "engine/device/device.h"
 #include "engine/scene/game_object.h"

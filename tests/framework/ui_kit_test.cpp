@@ -13,7 +13,7 @@
 #include "client/framework/u_click_listener.h"
 #include "client/framework/u_graphic.h"
 #include "client/framework/u_scale.h"
-#include "client/launch/t_logger.h"
+#include "client/app/t_logger.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "tests/framework/log_capture.h"

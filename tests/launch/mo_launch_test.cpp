@@ -12,7 +12,7 @@
 #include "client/data/data_manager.h"
 #include "client/data/pref_keys.h"
 #include "client/framework/g_event_id.h"
-#include "client/launch/game_platform.h"
+#include "client/app/game_platform.h"
 #include "client/launch/main_mode_hooks.h"
 #include "client/net/login_manager.h"
 #include "client/net/net_bridge.h"

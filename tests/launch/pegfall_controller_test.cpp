@@ -18,7 +18,7 @@
 #include "client/framework/panel_base.h"
 #include "client/framework/panel_mgr.h"
 #include "client/framework/system_panel.h"
-#include "client/launch/game_platform.h"
+#include "client/app/game_platform.h"
 #include "client/launch/main_mode_hooks.h"
 #include "client/net/net_bridge.h"
 #include "client/net/player_data_server.h"

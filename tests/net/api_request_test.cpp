@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "client/data/analytics.h"
-#include "client/launch/game_device_info.h"
+#include "client/app/game_device_info.h"
 #include "client/net/net_bridge.h"
 #include "client/net/sha1_hex.h"
 #include "tests/net/net_fixture.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "client/launch/game_platform.h"
+#include "client/app/game_platform.h"
 #include "client/net/admin_api.h"
 #include "client/net/http_client.h"
 #include "client/net/login_manager.h"

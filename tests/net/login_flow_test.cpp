@@ -12,7 +12,7 @@
 #include "client/framework/g_event_id.h"
 #include "client/framework/game_tools_ui.h"
 #include "client/framework/panel_mgr.h"
-#include "client/launch/debuger.h"
+#include "client/app/debuger.h"
 #include "client/net/login_manager.h"
 #include "client/net/net_bridge.h"
 #include "engine/app/log.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "client/economy/change_grammar.h"
+#include "rules/change_grammar.h"
 #include "server/config/server_config.h"
 #include "server/game/lotto.h"
 #include "server/game/outcome_generator.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "client/economy/change_grammar.h"
+#include "rules/change_grammar.h"
 
 namespace economy {
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "client/launch/base_singleton.h"
-#include "client/launch/debuger.h"
-#include "client/launch/frame_rate.h"
-#include "client/launch/game_device_info.h"
-#include "client/launch/game_platform.h"
-#include "client/launch/scene_mgr.h"
-#include "client/launch/singleton_manager.h"
-#include "client/launch/t_logger.h"
+#include "client/app/base_singleton.h"
+#include "client/app/debuger.h"
+#include "client/app/frame_rate.h"
+#include "client/app/game_device_info.h"
+#include "client/app/game_platform.h"
+#include "client/app/scene_mgr.h"
+#include "client/app/singleton_manager.h"
+#include "client/app/t_logger.h"
 #include "engine/app/app.h"
 #include "engine/device/device.h"
 #include "engine/render/null_renderer.h"

@@ -1,4 +1,4 @@
-#include "client/economy/reserve_field.h"
+#include "rules/reserve_field.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

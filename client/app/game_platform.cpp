@@ -1,4 +1,4 @@
-#include "client/launch/game_platform.h"
+#include "client/app/game_platform.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "client/economy/state_codec.h"
+#include "rules/state_codec.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "client/launch/t_logger.h"
+#include "client/app/t_logger.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,4 +1,4 @@
-#include "client/launch/scene_mgr.h"
+#include "client/app/scene_mgr.h"
 
 #include "engine/app/app.h"
 

@@ -1,6 +1,6 @@
-#include "client/launch/game_device_info.h"
+#include "client/app/game_device_info.h"
 
-#include "client/launch/game_platform.h"
+#include "client/app/game_platform.h"
 #include "engine/app/app.h"
 #include "engine/device/device.h"
 

@@ -1,7 +1,7 @@
-#include "client/economy/change_grammar.h"
+#include "rules/change_grammar.h"
 
-#include "client/economy/read_decimal.h"
-#include "client/economy/state_codec.h"
+#include "rules/read_decimal.h"
+#include "rules/state_codec.h"
 
 namespace economy {
 namespace {

@@ -1,4 +1,4 @@
-#include "client/launch/base_singleton.h"
+#include "client/app/base_singleton.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "client/economy/reserve_field.h"
+#include "rules/reserve_field.h"
 
 #include <algorithm>
 
-#include "client/economy/state_codec.h"
+#include "rules/state_codec.h"
 
 namespace economy {
 namespace {

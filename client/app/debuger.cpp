@@ -1,4 +1,4 @@
-#include "client/launch/debuger.h"
+#include "client/app/debuger.h"
 
 #include "engine/app/app.h"
 #include "engine/app/log.h"

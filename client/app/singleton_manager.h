@@ -3,7 +3,7 @@
 // anything asks for them. The launch scene adds
 //   SingletonManager<AttributionService, APIManager, LanguageManager, PlayerConfig, PlayerDataServer>
 // and each manager, in that order, is created through its accessor and set up.
-#include "client/launch/base_singleton.h"
+#include "client/app/base_singleton.h"
 #include "engine/scene/component.h"
 
 template <class... Managers>

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "client/economy/text_error.h"
+#include "rules/text_error.h"
 
 namespace economy {
 

@@ -37,7 +37,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/economy/text_error.h"
+#include "rules/text_error.h"
 
 namespace economy {
 

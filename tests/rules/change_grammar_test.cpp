@@ -1,4 +1,4 @@
-#include "client/economy/change_grammar.h"
+#include "rules/change_grammar.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "client/economy/ad_record.h"
+#include "rules/ad_record.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

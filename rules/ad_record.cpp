@@ -1,11 +1,11 @@
-#include "client/economy/ad_record.h"
+#include "rules/ad_record.h"
 
 #include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <set>
 
-#include "client/economy/read_decimal.h"
+#include "rules/read_decimal.h"
 
 namespace economy {
 namespace {

@@ -1,9 +1,9 @@
-#include "client/launch/camera_adjust.h"
+#include "client/app/camera_adjust.h"
 
 #include <cmath>
 #include <string>
 
-#include "client/launch/debuger.h"
+#include "client/app/debuger.h"
 #include "engine/app/app.h"
 #include "engine/render/render_service.h"
 

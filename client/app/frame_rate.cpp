@@ -1,4 +1,4 @@
-#include "client/launch/frame_rate.h"
+#include "client/app/frame_rate.h"
 
 #include <cstdio>
 
