@@ -104,6 +104,9 @@ int main(int argc, char** argv) {
   gift->callback([&] {
     if (chips == 0 && money == 0) throw CLI::ValidationError("gift", "give --chips or --money");
   });
+  std::int64_t date = 0;
+  CLI::App* lotto = ops->add_subcommand("lotto", "a day's lotto draw and the tickets that won");
+  lotto->add_option("date", date, "the draw's date, YYYYMMDD")->required();
   CLI11_PARSE(cli, argc, argv);
 
   try {
@@ -117,6 +120,7 @@ int main(int argc, char** argv) {
     if (*ledger) ops::ShowLedger(store, std::cout, user);
     if (*diffs) ops::ListDiscrepancies(store, std::cout, onlyUser, limit);
     if (*gift) return ops::GrantGift(store, std::cout, clock, user, chips, money) ? 0 : 1;
+    if (*lotto) return ops::ShowLottoDraw(store, config.game, std::cout, date) ? 0 : 1;
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pegfall-server: %s\n", e.what());

@@ -156,6 +156,11 @@ HttpReply GameApi::Handle(const HttpRequest& request) const {
   };
 
   try {
+    // The lotto record of these replies needs every draw whose time has come.
+    if (endpoint == api::kGuestLogin || endpoint == api::kAutoLogin || endpoint == api::kPassDayLogin ||
+        endpoint == api::kSync || endpoint == api::kLottoInfo) {
+      mContext.lotto.MakeDueDraws(store, now);
+    }
     std::string data;
     if (endpoint == api::kUpgradeCheck) {
       const bool old = IntParam(params, "version") < mContext.config.upgrade.minVersion;

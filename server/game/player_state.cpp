@@ -56,7 +56,9 @@ std::string WritePlayerState(const PlayerState& s) {
     ints(entry.ticket.commons);
     out.Key("lucky").Int(entry.ticket.lucky).Key("closed").Int(entry.closed ? 1 : 0);
     out.Key("second_chance").Int(entry.secondChance ? 1 : 0);
-    out.Key("paid_tokens").Int(entry.paidTokens).Key("paid_cents").Int(entry.paidCents).EndObject();
+    out.Key("paid_tokens").Int(entry.paidTokens).Key("paid_cents").Int(entry.paidCents).Key("groups_used");
+    ints(entry.groupsUsed);
+    out.EndObject();
   }
   const XmasRecord& x = s.xmas;
   out.EndArray().Key("xmas").BeginObject().Key("day").Int(x.day).Key("login").Int(x.login);
@@ -95,6 +97,7 @@ PlayerState ReadPlayerState(std::string_view text) {
       entry.secondChance = e.at("second_chance").get<int>() != 0;
       entry.paidTokens = e.at("paid_tokens").get<std::int64_t>();
       entry.paidCents = e.at("paid_cents").get<std::int64_t>();
+      if (e.contains("groups_used")) entry.groupsUsed = e.at("groups_used").get<std::vector<int>>();  // older states lack it
       s.lotto.entries[e.at("day").get<std::int64_t>()] = entry;
     }
     const Json& x = j.at("xmas");

@@ -81,6 +81,7 @@ struct LottoEntry {
   bool secondChance = false;  ///< a second chance was played, so the main prize is out
   std::int64_t paidTokens = 0;  ///< booked for this draw so far
   std::int64_t paidCents = 0;
+  std::vector<int> groupsUsed;  ///< second-chance groups of the day already played, by their place in the list
   bool operator==(const LottoEntry&) const = default;
 };
 

@@ -350,9 +350,12 @@ Earned Replayer::Apply(const economy::Change& change, std::int64_t number) {
       break;
     case 'k':  // the double-token offer: recorded, paid nothing through the log
       break;
-    case 'l':
-      earned = mLotto.Apply(mState.lotto, v, mContext.now);
+    case 'l': {
+      LottoApplied lotto = mLotto.Apply(mState.lotto, v, mContext.now, mContext.userId);
+      if (!lotto.note.empty()) mNotes.push_back({number, "lotto", "l" + v, std::move(lotto.note)});
+      earned = lotto.earned;
       break;
+    }
     case 'm':
       earned = Jackpot();
       break;

@@ -41,6 +41,7 @@ class ClaimBook {
 struct ReplayContext {
   std::int64_t now = 0;
   int accountDay = 1;  ///< days since the account was made, creation day = 1
+  std::int64_t userId = 0;
 };
 
 class Replayer {

@@ -105,6 +105,17 @@ class MessageClaims final : public ClaimBook {
   std::set<std::int64_t> mClaimed;
 };
 
+// The operator's copy of the tickets the batch changed.
+void SaveLottoTickets(StoreTx& tx, std::int64_t userId, const LottoRecord& before, const LottoRecord& after,
+                      std::int64_t now) {
+  for (const auto& [day, entry] : after.entries) {
+    const auto old = before.entries.find(day);
+    if (old != before.entries.end() && old->second == entry) continue;
+    tx.SaveLottoTicket({day, userId, Lotto::Text(entry.ticket), entry.closed, entry.secondChance, entry.paidTokens,
+                        entry.paidCents, now});
+  }
+}
+
 // Discrepancy records keep at most this much of each figure (a queue can be long).
 constexpr std::size_t kMaxFigure = 512;
 
@@ -144,7 +155,8 @@ SyncResult SyncService::Apply(StoreTx& tx, Account& account, const ParamMap& par
   }
 
   MessageClaims claims(tx, account.userId);
-  Replayer replayer(rules, mContext.lotto, state, claims, {now, AccountDay(account, now)});
+  const LottoRecord lottoBefore = state.lotto;
+  Replayer replayer(rules, mContext.lotto, state, claims, {now, AccountDay(account, now), account.userId});
   const std::int64_t first = last + 1;
   std::map<std::int64_t, Earned> totals;  // the server's running total at each change
   Earned booked;
@@ -229,6 +241,7 @@ SyncResult SyncService::Apply(StoreTx& tx, Account& account, const ParamMap& par
     spdlog::info("discrepancy: player {} changes {}-{} {}: claimed {}, server {}", d.userId, d.changeBegin,
                  d.changeEnd, d.kind, d.claimed, d.computed);
   }
+  SaveLottoTickets(tx, account.userId, lottoBefore, state.lotto, now);
   claims.MarkPaid(now);
   mContext.SavePlayer(tx, account.userId, end, state);
   return {end, std::move(state), tx.GetBalance(account.userId), end - last};

@@ -1,7 +1,10 @@
 #include "server/ops/ops_commands.h"
 
+#include <chrono>
 #include <iomanip>
 #include <string>
+
+#include "server/game/lotto.h"
 
 namespace pegfall::server::ops {
 namespace {
@@ -11,6 +14,26 @@ std::string Money(std::int64_t cents) {
   std::string fraction = std::to_string(a % 100);
   if (fraction.size() < 2) fraction.insert(0, "0");
   return (cents < 0 ? "-" : "") + std::to_string(a / 100) + "." + fraction;
+}
+
+// The game day whose date is `date`, or nothing for a date that is none.
+std::optional<std::int64_t> DayOfDate(const GameRules& rules, std::int64_t date) {
+  using namespace std::chrono;
+  const year_month_day ymd{year(static_cast<int>(date / 10000)), month(static_cast<unsigned>(date / 100 % 100)),
+                           day(static_cast<unsigned>(date % 100))};
+  if (!ymd.ok()) return std::nullopt;
+  const std::int64_t noon = duration_cast<seconds>(sys_days(ymd).time_since_epoch()).count() + 12 * 3600;
+  // The game day may start off midnight: look beside the day that holds noon UTC.
+  const std::int64_t guess = rules.day.DayNumber(noon);
+  for (std::int64_t d = guess - 1; d <= guess + 1; ++d)
+    if (rules.day.DayDate(d) == date) return d;
+  return std::nullopt;
+}
+
+std::string Spaced(const LottoTicket& ticket) {
+  std::string text;
+  for (int n : ticket.commons) text += std::to_string(n) + " ";
+  return text + "| " + std::to_string(ticket.lucky);
 }
 
 }  // namespace
@@ -90,6 +113,43 @@ bool GrantGift(Store& store, std::ostream& out, const Clock& clock, std::int64_t
     return false;
   }
   out << "gift " << id << " for player " << userId << ": " << data << "\n";
+  return true;
+}
+
+}  // namespace pegfall::server::ops
+
+namespace pegfall::server::ops {
+
+bool ShowLottoDraw(Store& store, const GameRules& rules, std::ostream& out, std::int64_t date) {
+  const std::optional<std::int64_t> day = DayOfDate(rules, date);
+  std::vector<LottoDrawRecord> draws;
+  std::vector<LottoTicketRecord> tickets;
+  if (day) {
+    store.Read([&](StoreTx& tx) {
+      draws = tx.LottoDraws(*day);
+      tickets = tx.LottoTickets(*day);
+    });
+  }
+  const std::optional<LottoTicket> draw =
+      draws.empty() || draws.front().day != *day ? std::nullopt : Lotto::ReadText(draws.front().numbers);
+  if (!draw) {
+    out << "no lotto draw on " << date << "\n";
+    return false;
+  }
+  out << "draw of " << date << " (made at " << draws.front().madeAt << "): " << Spaced(*draw) << "\n"
+      << tickets.size() << " tickets\n";
+  out << std::left << std::setw(8) << "user" << std::setw(24) << "ticket" << std::setw(9) << "matches"
+      << std::setw(9) << "settled" << std::setw(8) << "second" << std::right << std::setw(12) << "chips"
+      << std::setw(12) << "money" << "\n";
+  for (const LottoTicketRecord& t : tickets) {
+    const std::optional<LottoTicket> ticket = Lotto::ReadText(t.numbers);
+    const int matches = ticket ? Lotto::Matches(*ticket, *draw) : 0;
+    if (matches == 0 && t.paidChips == 0 && t.paidCents == 0) continue;
+    out << std::left << std::setw(8) << t.userId << std::setw(24) << (ticket ? Spaced(*ticket) : t.numbers)
+        << std::setw(9) << matches << std::setw(9) << (t.settled ? "yes" : "no") << std::setw(8)
+        << (t.secondChance ? "yes" : "no") << std::right << std::setw(12) << t.paidChips << std::setw(12)
+        << Money(t.paidCents) << "\n";
+  }
   return true;
 }
 

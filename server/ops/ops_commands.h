@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "server/core/clock.h"
+#include "server/game/game_rules.h"
 #include "server/store/store.h"
 
 namespace pegfall::server::ops {
@@ -20,5 +21,9 @@ void ListDiscrepancies(Store& store, std::ostream& out, std::optional<std::int64
 /// False when there is no such player.
 bool GrantGift(Store& store, std::ostream& out, const Clock& clock, std::int64_t userId, std::int64_t chips,
                std::int64_t money);
+
+/// The draw of the game day dated `date` (YYYYMMDD) and the tickets that won
+/// something, with what was booked for them. False when that day has no draw.
+bool ShowLottoDraw(Store& store, const GameRules& rules, std::ostream& out, std::int64_t date);
 
 }  // namespace pegfall::server::ops

@@ -124,6 +124,25 @@ struct AdRevenue {
   std::int64_t reportedAt = 0;
 };
 
+/// The numbers drawn on one game day, made once at its draw time and never changed.
+struct LottoDrawRecord {
+  std::int64_t day = 0;  ///< game day number
+  std::string numbers;   ///< five main numbers and the lucky number, "3.17.25.40.58.12"
+  std::int64_t madeAt = 0;
+};
+
+/// A player's ticket for one draw as the last sync left it (the operator's view).
+struct LottoTicketRecord {
+  std::int64_t day = 0;
+  std::int64_t userId = 0;
+  std::string numbers;  ///< as LottoDrawRecord; main number 1 is the extra number of a second chance
+  bool settled = false;
+  bool secondChance = false;
+  std::int64_t paidChips = 0;
+  std::int64_t paidCents = 0;
+  std::int64_t updatedAt = 0;
+};
+
 struct PlayerSummary {
   std::int64_t userId = 0;
   std::string udid;
@@ -182,6 +201,15 @@ class StoreTx {
   virtual std::int64_t CountAdRevenue() = 0;
 
   virtual std::vector<PlayerSummary> Players(int limit, int offset) = 0;
+
+  /// Stores a draw unless its day has one already (the first one made stays).
+  virtual void InsertLottoDraw(const LottoDrawRecord& draw) = 0;
+  /// The stored draws of days `fromDay` and later, oldest first.
+  virtual std::vector<LottoDrawRecord> LottoDraws(std::int64_t fromDay) = 0;
+  /// Inserts or replaces the player's ticket of its day.
+  virtual void SaveLottoTicket(const LottoTicketRecord& ticket) = 0;
+  /// Every ticket of game day `day`, by user id.
+  virtual std::vector<LottoTicketRecord> LottoTickets(std::int64_t day) = 0;
 };
 
 class Store {

@@ -255,7 +255,8 @@ TEST_F(ApiTest, LottoInfoAnswersTheRecordsInfo) {
   EXPECT_GT(info["current"]["end_timestamp"].get<std::int64_t>(), kStart);
   EXPECT_EQ(info["current"]["randoms"].size(), 3u);
   EXPECT_TRUE(info["result"]["choose"]["commons"].empty());
-  EXPECT_EQ(player.login["game_info"]["lotto"]["history"].size(), 30u);
+  // The history holds the draws made so far: the first one, of the last day whose draw time passed.
+  EXPECT_EQ(player.login["game_info"]["lotto"]["history"].size(), 1u);
 }
 
 class AdminTest : public ApiTest {

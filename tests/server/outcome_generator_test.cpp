@@ -90,7 +90,7 @@ TEST(PlayerState, StoredTextReadsBackExactly) {
   PlayerState state = OutcomeGenerator(config.game, 3).NewPlayer(9, kNow);
   state.currentSkill = 'c';
   state.fruits[4] = 7;
-  state.lotto.entries[20000] = {{{1, 2, 3, 4, 5}, 6}, false, true, 50000, 0};
+  state.lotto.entries[20000] = {{{1, 2, 3, 4, 5}, 6}, false, true, 50000, 0, {1}};
   state.xmas.sock = 12;
   EXPECT_EQ(ReadPlayerState(WritePlayerState(state)), state);
   EXPECT_THROW(ReadPlayerState("{}"), std::runtime_error);

@@ -119,6 +119,26 @@ CREATE TABLE ad_revenue (
   reported_at INTEGER NOT NULL
 );
 )sql",
+    // 2: the lotto draws, made once each, and the tickets for the operator's view.
+    R"sql(
+CREATE TABLE lotto_draws (
+  day INTEGER PRIMARY KEY,
+  numbers TEXT NOT NULL,
+  made_at INTEGER NOT NULL
+);
+CREATE TRIGGER lotto_draws_no_update BEFORE UPDATE ON lotto_draws BEGIN SELECT RAISE(ABORT, 'a lotto draw never changes'); END;
+CREATE TABLE lotto_tickets (
+  day INTEGER NOT NULL,
+  user_id INTEGER NOT NULL REFERENCES accounts(user_id),
+  numbers TEXT NOT NULL,
+  settled INTEGER NOT NULL,
+  second_chance INTEGER NOT NULL,
+  paid_chips INTEGER NOT NULL,
+  paid_cents INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL,
+  PRIMARY KEY (day, user_id)
+);
+)sql",
 };
 constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
 
@@ -483,6 +503,49 @@ class SqliteTx final : public StoreTx {
       players.push_back({q.Int(0), q.Text(1), q.Int(2), static_cast<int>(q.Int(3)), q.Int(4), {q.Int(5), q.Int(6)}, q.Int(7)});
     }
     return players;
+  }
+
+  void InsertLottoDraw(const LottoDrawRecord& d) override {
+    mDb.Prepare("INSERT OR IGNORE INTO lotto_draws (day, numbers, made_at) VALUES (?, ?, ?)")
+        .Bind(d.day)
+        .Bind(d.numbers)
+        .Bind(d.madeAt)
+        .Run();
+  }
+
+  std::vector<LottoDrawRecord> LottoDraws(std::int64_t fromDay) override {
+    Query q = mDb.Prepare("SELECT day, numbers, made_at FROM lotto_draws WHERE day >= ? ORDER BY day");
+    q.Bind(fromDay);
+    std::vector<LottoDrawRecord> draws;
+    while (q.Step()) draws.push_back({q.Int(0), q.Text(1), q.Int(2)});
+    return draws;
+  }
+
+  void SaveLottoTicket(const LottoTicketRecord& t) override {
+    mDb.Prepare(
+           "INSERT OR REPLACE INTO lotto_tickets (day, user_id, numbers, settled, second_chance, paid_chips, "
+           "paid_cents, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+        .Bind(t.day)
+        .Bind(t.userId)
+        .Bind(t.numbers)
+        .Bind(t.settled ? 1 : 0)
+        .Bind(t.secondChance ? 1 : 0)
+        .Bind(t.paidChips)
+        .Bind(t.paidCents)
+        .Bind(t.updatedAt)
+        .Run();
+  }
+
+  std::vector<LottoTicketRecord> LottoTickets(std::int64_t day) override {
+    Query q = mDb.Prepare(
+        "SELECT day, user_id, numbers, settled, second_chance, paid_chips, paid_cents, updated_at "
+        "FROM lotto_tickets WHERE day = ? ORDER BY user_id");
+    q.Bind(day);
+    std::vector<LottoTicketRecord> tickets;
+    while (q.Step()) {
+      tickets.push_back({q.Int(0), q.Int(1), q.Text(2), q.Int(3) != 0, q.Int(4) != 0, q.Int(5), q.Int(6), q.Int(7)});
+    }
+    return tickets;
   }
 
  private:
