@@ -1,0 +1,96 @@
+#pragma once
+// The desktop's native base library: it answers every action the way the
+// phone library does, and sends its callback messages later, on the app's
+// real-time clock (never inside the call that caused them).
+//
+// A rewarded video runs kVideoSeconds and then reports its reward (101) and
+// its close (102, with an impression record); closed before its end it
+// reports only the close. `SetVideoAnswer` scripts the viewer: watch to the
+// end, close early after kSkipSeconds, or no video ready at all. Whatever
+// the script, `CloseVideo()` (the overlay's close button) ends a video early.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "client/sdk/native_library.h"
+#include "engine/app/service.h"
+
+namespace engine {
+class App;
+}
+
+class NativeStandIn : public engine::Service, public NativeLibrary {
+ public:
+  enum class VideoAnswer {
+    Complete,    ///< the viewer watches to the end
+    Incomplete,  ///< the viewer closes the video after kSkipSeconds
+    NotReady,    ///< no video is ready; playing one closes at once, unwatched
+  };
+
+  /// Real seconds a rewarded video lasts, an interstitial lasts, a scripted viewer waits before closing early.
+  static constexpr double kVideoSeconds = 5;
+  static constexpr double kInterstitialSeconds = 3;
+  static constexpr double kSkipSeconds = 2;
+  /// Real seconds from loading a banner to its display.
+  static constexpr double kAnswerSeconds = 0.5;
+
+  explicit NativeStandIn(engine::App& app);
+  ~NativeStandIn() override;
+  static NativeStandIn& Get(engine::App& app);
+
+  void CallActionVoid(int action, std::string_view param) override;
+  std::string CallActionRetstr(int action, std::string_view param) override;
+  void CallActionVoidCallback(int action, int tag, std::string_view param) override;
+  void SetReceiver(Receiver receiver) override { mReceiver = std::move(receiver); }
+
+  void SetVideoAnswer(VideoAnswer answer) { mVideoAnswer = answer; }
+  VideoAnswer GetVideoAnswer() const { return mVideoAnswer; }
+  void SetInterstitialReady(bool ready) { mInterstitialReady = ready; }
+
+  /// What is on screen, for the overlay.
+  enum class Showing { Nothing, RewardVideo, Interstitial };
+  Showing NowShowing() const { return mShowing; }
+  /// Real seconds until the video or interstitial on screen ends; 0 when nothing is shown.
+  double SecondsLeft() const;
+  /// Whether a banner has been loaded and is displayed.
+  bool BannerShown() const { return mBannerShown; }
+  /// The viewer closes what is on screen: a rewarded video before its end goes unrewarded.
+  void CloseVideo();
+
+  struct Call {
+    int action;
+    std::string param;
+    bool operator==(const Call&) const = default;
+  };
+  /// Every action asked of the library, in order.
+  const std::vector<Call>& Calls() const { return mCalls; }
+  /// The impression record the stand-in's videos, interstitials and banners report.
+  static std::string ImpressionRecord(std::string_view placement);
+
+ private:
+  struct Pending {
+    double due;  ///< real time
+    std::string message;
+  };
+  void Deliver();
+  void Send(double delay, int action, std::string_view value, int tag = 0);
+  void PlayVideo();
+  void PlayInterstitial();
+  void EndShowing(bool watched);
+
+  engine::App& mApp;
+  int mHook = 0;
+  Receiver mReceiver;
+  std::deque<Pending> mPending;  ///< by due time
+  std::vector<Call> mCalls;
+  VideoAnswer mVideoAnswer = VideoAnswer::Complete;
+  bool mInterstitialReady = true;
+  bool mBannerShown = false;
+  Showing mShowing = Showing::Nothing;
+  double mShowingEnd = 0;   ///< real time the thing on screen ends by itself
+  double mSkipAt = 0;       ///< real time a scripted viewer closes early; 0: never
+};

@@ -1,0 +1,29 @@
+#pragma once
+// The account values of the outside services and ad networks (ad unit ids,
+// placement ids). They belong to a deployment, not to the code: the client's
+// settings file may name them in its "sdk" object; the defaults below are the
+// desktop stand-in's own, which no real network knows.
+#include <string>
+
+#include "client/framework/json.h"
+#include "engine/app/service.h"
+
+namespace engine {
+class App;
+}
+
+class SdkSettings : public engine::Service {
+ public:
+  explicit SdkSettings(engine::App&) {}
+  static SdkSettings& Get(engine::App& app);
+
+  /// Takes the members present in `sdk` (an object; anything else changes nothing):
+  /// "reward_unit", "interstitial_unit", "banner_unit", "hyprmx_test", "hyprmx_release".
+  void Read(const Json& sdk);
+
+  std::string rewardUnitId = "5f0c7a2e9d1b4c3a8e6f2b1d0c9a8e7f";        ///< built-in rewarded-video unit
+  std::string interstitialUnitId = "a1b2c3d4e5f60718293a4b5c6d7e8f90";  ///< built-in interstitial unit
+  std::string bannerUnitId = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";        ///< built-in banner unit
+  std::string hyprmxTestPlacement = "1000000001";                       ///< HyprMX placement, test build
+  std::string hyprmxReleasePlacement = "10000000001";                   ///< HyprMX placement, release build
+};
