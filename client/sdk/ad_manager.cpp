@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "client/app/game_platform.h"
 #include "client/app/t_logger.h"
 #include "client/data/analytics.h"
 #include "client/data/game_config.h"
@@ -13,22 +14,31 @@
 #include "client/framework/g_event_id.h"
 #include "client/framework/game_tools_ui.h"
 #include "client/framework/json.h"
+#include "client/net/admin_api.h"
+#include "client/net/api_manager.h"
+#include "client/sdk/android_native.h"
 #include "client/sdk/nimbo_utils.h"
 #include "client/sdk/sdk_settings.h"
 #include "engine/app/app.h"
 
 AdManager::AdManager(engine::App& app) : mApp(app) {
   NimboUtils& bridge = NimboUtils::Get(app);
-  mRewardSubscription = bridge.OnGetFreeRewardVideoCallback.Add(
+  mSubscriptions[0] = bridge.OnGetFreeRewardVideoCallback.Add(
       [this](const std::string& value, const std::string& key, int tag) { OnAndroidRewardVideoComplete(value, key, tag); });
-  mCloseSubscription = bridge.OnGetFreeRewardVideoClose.Add(
+  mSubscriptions[1] = bridge.OnGetFreeRewardVideoClose.Add(
       [this](const std::string& value, const std::string& key, int tag) { OnAndroidRewardVideoClose(value, key, tag); });
+  mSubscriptions[2] =
+      bridge.OnInterstitialVideoClose.Add([this](const std::string& value, int tag) { OnAndroidInterAdClose(value, tag); });
+  mSubscriptions[3] =
+      bridge.OnBannerVideoDisplay.Add([this](const std::string& value, int tag) { OnAndroidBannerDisplay(value, tag); });
 }
 
 AdManager::~AdManager() {
   NimboUtils& bridge = NimboUtils::Get(mApp);
-  bridge.OnGetFreeRewardVideoCallback.Remove(mRewardSubscription);
-  bridge.OnGetFreeRewardVideoClose.Remove(mCloseSubscription);
+  bridge.OnGetFreeRewardVideoCallback.Remove(mSubscriptions[0]);
+  bridge.OnGetFreeRewardVideoClose.Remove(mSubscriptions[1]);
+  bridge.OnInterstitialVideoClose.Remove(mSubscriptions[2]);
+  bridge.OnBannerVideoDisplay.Remove(mSubscriptions[3]);
 }
 
 AdManager& AdManager::Get(engine::App& app) { return app.Get<AdManager>(); }
@@ -101,11 +111,50 @@ void AdManager::OnRewardVideoClosed(bool flag) {
   mIsComplete = flag;
   EventCenter::Get(mApp).Dispatch(GEventId::kRewardVideoClose);
   if (!mIsComplete) return;
+  if (mApp.Get<GamePlatform>().IsAndroid())
+    AndroidNative::Get(mApp).NimboAttrbutionAdReport(mAdType, mImpressionData);
+  else
+    SendInterAd2CommonServer(static_cast<int>(mAdType), mNetworkId, mAdSource, mReven);
   const std::optional<std::string> group = ServerABTestData::Of(mApp).GetServerABTestInfo(ABTestType::RoadBlock);
   Analytics::EventTrigger(mApp, "RoadBlock_ad_" + group.value_or("X"));
   double revenue = 0;
   std::from_chars(mReven.data(), mReven.data() + mReven.size(), revenue);
   NimboUtils::Get(mApp).TrackRevenue(1, revenue);
+}
+
+void AdManager::OnAndroidInterAdClose(const std::string& value, int) {
+  TLogger::Ad("插屏展示成功" + value);
+  ReportOtherAd(value, AdType::InterAd, 501, "上报插屏成功", "上报插屏失败");
+}
+
+void AdManager::OnAndroidBannerDisplay(const std::string& value, int) {
+  TLogger::Ad("banner展示成功" + value);
+  ReportOtherAd(value, AdType::BannerAd, 1501, "上报banner成功", "上报banne失败");
+}
+
+void AdManager::ReportOtherAd(const std::string& value, AdType impression, int serverType, const char* sentLog,
+                              const char* failedLog) {
+  AndroidNative::Get(mApp).NimboAttrbutionAdReport(impression, value);
+  std::string placement, network;
+  try {
+    Json data = Json::parse(value);
+    placement = data.value("network_placement_id", "");
+    network = data.value("network_name", "");
+  } catch (const std::exception&) {
+    return;  // nothing to tell the game server
+  }
+  APIManager* api = APIManager::Instance(mApp);
+  if (!api) return;
+  api->ReportAd(serverType, placement, network)
+      ->AddSuccessedHandler([sentLog](const Json& reply) { TLogger::Ad(sentLog + reply.dump()); })
+      .AddFailedHandler([failedLog](std::int64_t code, const std::string& content) {
+        TLogger::Ad(std::string(failedLog) + std::to_string(code) + " " + content);
+      });
+}
+
+void AdManager::SendInterAd2CommonServer(int type, std::string networdID, std::string adSource, std::string_view reven) {
+  AdminApi::Instance(mApp).adWordthUpload(std::to_string(type), std::move(networdID), std::move(adSource),
+                                          ChangeDataToD(reven));
 }
 
 void AdManager::SetAdInfo(std::string networkId, std::string adsource, std::string value) {

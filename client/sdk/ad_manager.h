@@ -21,7 +21,7 @@
 // reward. They keep their values until the next video closes.
 //
 // One AdManager per App (`AdManager::Get(app)`); its first use connects it to
-// the native bridge's video callbacks.
+// the native bridge's video, interstitial and banner callbacks.
 #include <string>
 #include <string_view>
 
@@ -67,15 +67,24 @@ class AdManager : public engine::Service {
   /// A video ended (`flag`: watched to the end): tells the feature, then reports a complete one.
   void OnRewardVideoClosed(bool flag);
 
+  /// An interstitial closed (114) or a banner was displayed (119), with its impression record.
+  void OnAndroidInterAdClose(const std::string& value, int tag);
+  void OnAndroidBannerDisplay(const std::string& value, int tag);
+
   void SetAdInfo(std::string networkId, std::string adsource, std::string value);
+  /// The revenue report to the administration server.
+  void SendInterAd2CommonServer(int type, std::string networdID, std::string adSource, std::string_view reven);
   /// The revenue text in plain decimal notation ("1.5E-05" → "0.000015"), at
   /// most 15 significant digits; "0" for a text that is no number.
   static std::string ChangeDataToD(std::string_view strData);
 
  private:
+  /// The impression to the attribution library and "sync/otherAd" to the game server.
+  void ReportOtherAd(const std::string& value, AdType impression, int serverType, const char* sentLog,
+                     const char* failedLog);
+
   engine::App& mApp;
-  int mRewardSubscription = 0;
-  int mCloseSubscription = 0;
+  int mSubscriptions[4] = {};
   std::string mNetworkId = "Default";
   std::string mAdSource = "Default";
   std::string mReven = "0";

@@ -33,11 +33,9 @@ std::string HexOf(std::string_view seed, int digits) {
 
 }  // namespace
 
-NativeStandIn::NativeStandIn(engine::App& app) : mApp(app) {
-  mHook = app.AddHook(engine::App::Phase::Update, 0, [this] { Deliver(); });
-}
+NativeStandIn::NativeStandIn(engine::App& app) : mApp(app), mLater(app) {}
 
-NativeStandIn::~NativeStandIn() { mApp.RemoveHook(mHook); }
+NativeStandIn::~NativeStandIn() = default;
 
 NativeStandIn& NativeStandIn::Get(engine::App& app) { return app.Get<NativeStandIn>(); }
 
@@ -133,10 +131,20 @@ void NativeStandIn::CloseVideo() {
 }
 
 void NativeStandIn::Send(double delay, int action, std::string_view value, int tag) {
-  Pending pending{mApp.Time().RealTime() + delay, FormatNativeCallback(tag, value, action)};
-  auto at = std::upper_bound(mPending.begin(), mPending.end(), pending.due,
-                             [](double due, const Pending& p) { return due < p.due; });
-  mPending.insert(at, std::move(pending));
+  mLater.Post(delay, [this, message = FormatNativeCallback(tag, value, action)] {
+    if (mReceiver) mReceiver(message);
+  });
+}
+
+void NativeStandIn::Show(Showing what, double seconds, double skipAfter) {
+  mShowing = what;
+  mShowingEnd = mApp.Time().RealTime() + seconds;
+  const int serial = ++mShowingSerial;
+  auto endIfStillShown = [this, serial](bool watched) {
+    if (serial == mShowingSerial && mShowing != Showing::Nothing) EndShowing(watched);
+  };
+  mLater.Post(seconds, [endIfStillShown] { endIfStillShown(true); });
+  if (skipAfter > 0) mLater.Post(skipAfter, [endIfStillShown] { endIfStillShown(false); });
 }
 
 void NativeStandIn::PlayVideo() {
@@ -145,18 +153,13 @@ void NativeStandIn::PlayVideo() {
     Send(0, A::ACTION_VOID_CALLBACK_VIDEO_CLOSE, "");
     return;
   }
-  const double now = mApp.Time().RealTime();
-  mShowing = Showing::RewardVideo;
-  mShowingEnd = now + kVideoSeconds;
-  mSkipAt = mVideoAnswer == VideoAnswer::Incomplete ? now + kSkipSeconds : 0;
+  Show(Showing::RewardVideo, kVideoSeconds, mVideoAnswer == VideoAnswer::Incomplete ? kSkipSeconds : 0);
   Send(0, A::ACTION_VOID_CALLBACK_VIDEO_START, "");
 }
 
 void NativeStandIn::PlayInterstitial() {
   if (mShowing != Showing::Nothing || !mInterstitialReady) return;
-  mShowing = Showing::Interstitial;
-  mShowingEnd = mApp.Time().RealTime() + kInterstitialSeconds;
-  mSkipAt = 0;
+  Show(Showing::Interstitial, kInterstitialSeconds, 0);
   Send(0, A::ACTION_VOID_CALLBACK_VIDEO_INTERSTITIAL_START, "");
 }
 
@@ -168,21 +171,4 @@ void NativeStandIn::EndShowing(bool watched) {
     Send(0, A::ACTION_VOID_CALLBACK_VIDEO_INTERSTITIAL_CLOSE, ImpressionRecord("interstitial"));
   }
   mShowing = Showing::Nothing;
-}
-
-void NativeStandIn::Deliver() {
-  const double now = mApp.Time().RealTime();
-  if (mShowing != Showing::Nothing) {
-    if (mSkipAt > 0 && now >= mSkipAt)
-      EndShowing(false);
-    else if (now >= mShowingEnd)
-      EndShowing(true);
-  }
-  // A receiver may ask for more (a close handler starts the next video): take
-  // each message off the queue before handing it on.
-  while (!mPending.empty() && mPending.front().due <= now) {
-    std::string message = std::move(mPending.front().message);
-    mPending.pop_front();
-    if (mReceiver) mReceiver(message);
-  }
 }

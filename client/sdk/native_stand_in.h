@@ -9,13 +9,13 @@
 // end, close early after kSkipSeconds, or no video ready at all. Whatever
 // the script, `CloseVideo()` (the overlay's close button) ends a video early.
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "client/sdk/delayed_calls.h"
 #include "client/sdk/native_library.h"
 #include "engine/app/service.h"
 
@@ -72,25 +72,21 @@ class NativeStandIn : public engine::Service, public NativeLibrary {
   static std::string ImpressionRecord(std::string_view placement);
 
  private:
-  struct Pending {
-    double due;  ///< real time
-    std::string message;
-  };
-  void Deliver();
   void Send(double delay, int action, std::string_view value, int tag = 0);
+  /// Puts `what` on screen for `seconds`; a scripted viewer closes it after `skipAfter` (0: never).
+  void Show(Showing what, double seconds, double skipAfter);
   void PlayVideo();
   void PlayInterstitial();
   void EndShowing(bool watched);
 
   engine::App& mApp;
-  int mHook = 0;
+  DelayedCalls mLater;
   Receiver mReceiver;
-  std::deque<Pending> mPending;  ///< by due time
   std::vector<Call> mCalls;
   VideoAnswer mVideoAnswer = VideoAnswer::Complete;
   bool mInterstitialReady = true;
   bool mBannerShown = false;
   Showing mShowing = Showing::Nothing;
-  double mShowingEnd = 0;   ///< real time the thing on screen ends by itself
-  double mSkipAt = 0;       ///< real time a scripted viewer closes early; 0: never
+  double mShowingEnd = 0;  ///< real time the thing on screen ends by itself
+  int mShowingSerial = 0;  ///< tells a timer of the advert on screen from one of an earlier advert
 };

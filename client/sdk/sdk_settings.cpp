@@ -12,6 +12,9 @@ void SdkSettings::Read(const Json& sdk) {
     auto it = sdk.find(name);
     if (it != sdk.end() && it->is_string()) field = it->get<std::string>();
   };
+  take("attribution_server", attributionServer);
+  take("attribution_app_id", attributionAppId);
+  take("attribution_app_key", attributionAppKey);
   take("reward_unit", rewardUnitId);
   take("interstitial_unit", interstitialUnitId);
   take("banner_unit", bannerUnitId);
