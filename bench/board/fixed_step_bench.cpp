@@ -192,8 +192,8 @@ class RawBoard {
       b2BodyDef bd;
       bd.type = b2_dynamicBody;
       bd.bullet = true;
-      bd.linearDamping = BallController::kPlainDrag;
-      bd.angularDamping = BallController::kPlainAngularDrag;
+      bd.linearDamping = BallAttr::kPlainDrag;
+      bd.angularDamping = BallAttr::kPlainAngularDrag;
       b2CircleShape circle;
       circle.m_radius = pegfall_fight::kBallRadius * kScale;
       b2FixtureDef fd;

@@ -1,6 +1,7 @@
 #pragma once
 // The developer log: silent unless switched on for this App. The login
-// manager switches it from GameConfig.IsDebug, which is off when shipped.
+// manager switches it from GameConfig.IsDebug (the settings' "is_debug"),
+// which is off when shipped.
 #include <string_view>
 
 namespace engine {

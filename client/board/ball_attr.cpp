@@ -1,6 +1,5 @@
 #include "client/board/ball_attr.h"
 
-#include "client/board/ball_controller.h"
 #include "client/board/game_res_pool.h"
 #include "client/board/sound_manager.h"
 #include "client/framework/game_tools.h"
@@ -17,7 +16,9 @@ void BallAttr::Bind() {
 
 void BallAttr::Awake() { Bind(); }
 
-void BallAttr::OnDestroy() { BallController::Get(GetApp()).Forget(this); }
+void BallAttr::OnDestroy() {
+  if (mHost) mHost->Forget(this);
+}
 
 void BallAttr::Run() {
   Object().SetActive(true);
@@ -35,8 +36,8 @@ void BallAttr::ResetData() {
   Bind();
   isPinBall = false;
   if (rd) {
-    rd->drag = BallController::kPlainDrag;
-    rd->angularDrag = BallController::kPlainAngularDrag;
+    rd->drag = kPlainDrag;
+    rd->angularDrag = kPlainAngularDrag;
     rd->useGravity = true;
   }
   if (collider) {
@@ -49,12 +50,12 @@ void BallAttr::ResetData() {
 void BallAttr::Die() {
   Stop();
   mHasPassHole = false;
-  BallController::Get(GetApp()).ReturnBall(*this);
+  if (mHost) mHost->ReturnBall(*this);
 }
 
 void BallAttr::PassHole() {
   mHasPassHole = true;
-  BallController::Get(GetApp()).StartSlot();
+  if (mHost) mHost->StartSlot();
 }
 
 void BallAttr::EnableCollider() {

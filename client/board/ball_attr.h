@@ -8,10 +8,27 @@ class CircleCollider;
 class Rigidbody;
 }  // namespace engine
 
+class BallAttr;
+
+/// What a ball asks of the controller that pools it. BallController is the
+/// host; it sets itself on every ball it hands out.
+class BallHost {
+ public:
+  virtual void Forget(BallAttr* ball) = 0;
+  virtual void ReturnBall(BallAttr& ball) = 0;
+  /// The slot machine of the active variant.
+  virtual void StartSlot() const = 0;
+
+ protected:
+  ~BallHost() = default;
+};
+
 class BallAttr final : public engine::Component {
  public:
   /// Seconds a wave ball flies through everything before it collides.
   static constexpr double kColliderDelay = 0.2;
+  /// Linear and angular drag of a plain ball.
+  static constexpr float kPlainDrag = 0.8f, kPlainAngularDrag = 0.1f;
 
   engine::Rigidbody* rd = nullptr;
   engine::CircleCollider* collider = nullptr;
@@ -33,6 +50,8 @@ class BallAttr final : public engine::Component {
 
   /// Finds the body and collider (a ball made inactive has not woken yet).
   void Bind();
+  /// Unset on the scene's template ball, which nobody pools.
+  void SetHost(BallHost* host) { mHost = host; }
 
   void Awake() override;
   void OnDestroy() override;
@@ -40,4 +59,6 @@ class BallAttr final : public engine::Component {
 
  private:
   void OpenCollider();
+
+  BallHost* mHost = nullptr;
 };

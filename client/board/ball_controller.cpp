@@ -6,7 +6,6 @@
 #include "client/board/ball_attr.h"
 #include "client/board/board_context.h"
 #include "client/board/game_res_pool.h"
-#include "client/board/grid_controller.h"
 #include "client/data/analytics.h"
 #include "client/economy/state_machine.h"
 #include "client/framework/event_center.h"
@@ -47,7 +46,7 @@ void BallController::CreateOneBall(engine::Vec2 screen) {
     if (mOpenAdPanel) mOpenAdPanel();
     return;
   }
-  GridController::Get(mApp).AddSplitProcess();
+  if (mOnPaidDrop) mOnPaidDrop();
   if (engine::GameObject* holder = sParent.Get()) {
     // The drop point is in the holder's frame; the touch maps to the world.
     const engine::Vec3 world = MousPostionToWorld(screen, *holder);
@@ -84,6 +83,7 @@ BallAttr& BallController::GenBall() {
   engine::GameObject& object = mFactory(*holder);
   auto* ball = object.GetComponent<BallAttr>();
   if (!ball) throw std::logic_error("BallController: the ball factory made no BallAttr");
+  ball->SetHost(this);
   return *ball;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "client/board/ball_attr.h"
 #include "engine/app/service.h"
 #include "engine/scene/math.h"
 #include "engine/scene/ref.h"
@@ -15,17 +16,14 @@ class Component;
 class GameObject;
 }  // namespace engine
 
-class BallAttr;
-
 /// Builds one new ball object (tag "Ball", a Rigidbody, a CircleCollider and
 /// a BallAttr) under `holder`.
 using BallFactory = std::function<engine::GameObject&(engine::GameObject& holder)>;
 
-class BallController final : public engine::Service {
+class BallController final : public engine::Service, public BallHost {
  public:
   /// Drops land within this distance of the board's centre line.
   static constexpr float kDropLimit = 1.15f;
-  static constexpr float kPlainDrag = 0.8f, kPlainAngularDrag = 0.1f;
   static constexpr float kPinDrag = 0.0005f, kPinAngularDrag = 0.0005f;
   static constexpr int kWaveBalls = 10;
   static constexpr double kWaveGap = 1.3;
@@ -46,7 +44,10 @@ class BallController final : public engine::Service {
   void SetAdPanelOpener(std::function<void()> open) { mOpenAdPanel = std::move(open); }
   /// The slot machine of the active variant; none: passing the hole starts nothing.
   void SetSlotStarter(std::function<void()> start) { mStartSlot = std::move(start); }
-  void StartSlot() const;
+  /// Told of every paid drop before its ball is made (the grid counts drops
+  /// toward its next split block); none: nobody counts.
+  void SetPaidDropListener(std::function<void()> listener) { mOnPaidDrop = std::move(listener); }
+  void StartSlot() const override;
 
   /// One paid drop under the touch at `screen` (window pixels).
   void CreateOneBall(engine::Vec2 screen);
@@ -55,7 +56,7 @@ class BallController final : public engine::Service {
   engine::Vec3 RandomBallPos();
   /// The world point under `screen` at the depth of `target`.
   engine::Vec3 MousPostionToWorld(engine::Vec2 screen, const engine::GameObject& target) const;
-  void ReturnBall(BallAttr& ball);
+  void ReturnBall(BallAttr& ball) override;
   void AddToUse(BallAttr& ball);
   /// A free, running ball for a breaking split block to place and push.
   BallAttr& GetABall2Split();
@@ -65,7 +66,7 @@ class BallController final : public engine::Service {
   void Throw10Balls(int time);
   void SpawnBallInRight();
 
-  void Forget(BallAttr* ball);
+  void Forget(BallAttr* ball) override;
 
   int PinBallCount() const { return pinBallCount; }
   const std::vector<BallAttr*>& UseList() const { return sUseList; }
@@ -86,6 +87,7 @@ class BallController final : public engine::Service {
   BallFactory mFactory;
   std::function<void()> mOpenAdPanel;
   std::function<void()> mStartSlot;
+  std::function<void()> mOnPaidDrop;
   float sDefaultY = 0, sDefaultZ = 0;
   float sPlayerX = 0;
 };

@@ -5,11 +5,9 @@
 #include <string_view>
 
 #include "client/board/ball_attr.h"
-#include "client/board/ball_controller.h"
 #include "client/board/board_context.h"
 #include "client/board/effect_pool_manager.h"
 #include "client/board/game_res_pool.h"
-#include "client/board/grid_controller.h"
 #include "client/board/skill_manager.h"
 #include "client/board/sound_manager.h"
 #include "client/data/player_currency.h"
@@ -75,7 +73,9 @@ void GridAttr::Awake() {
   mEmptyPos = mOldPos + engine::Vec3{0, 0, kEmptyDepth};
 }
 
-void GridAttr::OnDestroy() { GridController::Get(GetApp()).Forget(this); }
+void GridAttr::OnDestroy() {
+  if (mHost) mHost->Forget(this);
+}
 
 void GridAttr::ChangeShape(GridShape shape, int hp) {
   data.OnChange(shape, hp);
@@ -205,7 +205,7 @@ void GridAttr::OnResult() {
     } else if (data.shape == GridShape::Boom) {
       BoomGridEffect();
     }
-    GridController::Get(app).SetEmpty(*this);
+    if (mHost) mHost->SetEmpty(*this);
   }
 }
 
@@ -238,7 +238,7 @@ void GridAttr::OnReward() {
     const int amount = skills.CoinUpBuffMultiple() * 5;
     SoundManager::Get(app).PlaySingle("coin", 0.5f);
     PayCoins(amount);
-    GridController::Get(app).AddBoomProcess(amount);
+    if (mHost) mHost->AddBoomProcess(amount);
   } else if (data.eventer == GridEvent::Dollar) {
     SoundManager::Get(app).PlaySingle("dollar", 0.5f);
     PayDollars(static_cast<float>(skills.DollarUpBuffMultiple()) * 0.01f);
@@ -257,35 +257,34 @@ void GridAttr::KillByBoom() {
   }
   if (data.shape == GridShape::Coin || data.shape == GridShape::Dollar || data.shape == GridShape::Stone) {
     if (auto* sm = BoardContext::Get(app).Machine()) sm->KillAt(ServerIndex());
-    GridController::Get(app).SetEmpty(*this);
+    if (mHost) mHost->SetEmpty(*this);
   }
   ClearParticle();
 }
 
 void GridAttr::SplitGridEffect() {
-  BallController& balls = BallController::Get(GetApp());
+  if (!mHost) return;
   const float pushes[] = {-0.2f, 0, 0.2f};
   for (float x : pushes) {
-    BallAttr& ball = balls.GetABall2Split();
+    BallAttr& ball = mHost->GetABall2Split();
     ball.Object().SetLocalScale({1, 1, 1});
     ball.Object().SetPosition(Object().Position());
     ball.Run();
     if (ball.rd) ball.rd->AddForce({x, 0.2f, 0});
   }
-  GridController::Get(GetApp()).ResetSplitPorcess();
+  mHost->ResetSplitPorcess();
 }
 
 void GridAttr::BoomGridEffect() {
   engine::GameObject* effect = Object().FindChild(kBoomEffect);
-  if (!effect) return;
+  if (!effect || !mHost) return;
   effect->SetActive(true);
-  GridController& grid = GridController::Get(GetApp());
-  grid.StopSpawn();
-  grid.BoomByPosition(*this, row, colmn);
+  mHost->StopSpawn();
+  mHost->BoomByPosition(*this, row, colmn);
   GameTools::DelayToInvoke(
       *this,
       [this] {
-        GridController::Get(GetApp()).RestartSpawn();
+        mHost->RestartSpawn();
         KillByBoom();
       },
       1.0);

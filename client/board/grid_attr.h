@@ -17,6 +17,28 @@ class ShapeRenderer;
 class TextMesh;
 }  // namespace engine
 
+class BallAttr;
+class GridAttr;
+
+/// What a cell asks of the board around it. GridController is the host; it
+/// sets itself on every cell it is given.
+class GridHost {
+ public:
+  virtual void Forget(GridAttr* cell) = 0;
+  virtual void SetEmpty(GridAttr& cell) = 0;
+  virtual void AddBoomProcess(int amount) = 0;
+  virtual void ResetSplitPorcess() = 0;
+  virtual void StopSpawn() = 0;
+  virtual void RestartSpawn() = 0;
+  /// The blast of the boom block at (row, column).
+  virtual void BoomByPosition(GridAttr& boom, int row, int column) = 0;
+  /// A free, running ball for a breaking split block to place and push.
+  virtual BallAttr& GetABall2Split() = 0;
+
+ protected:
+  ~GridHost() = default;
+};
+
 class GridAttr final : public engine::Component {
  public:
   /// Seconds after a collision hit during which the cell takes no other.
@@ -47,6 +69,8 @@ class GridAttr final : public engine::Component {
   engine::Vec3 OldPos() const { return mOldPos; }
   /// The state machine's index of this cell.
   int ServerIndex() const;
+  /// Unset: the cell stands alone and its hits change nothing around it.
+  void SetHost(GridHost* host) { mHost = host; }
 
   void Awake() override;
   void OnDestroy() override;
@@ -73,4 +97,5 @@ class GridAttr final : public engine::Component {
   engine::Vec3 mOldPos;
   engine::Vec3 mEmptyPos;
   engine::Vec3 defaultScale{1, 1, 1};
+  GridHost* mHost = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "client/board/ball_controller.h"
 #include "client/board/board_context.h"
 #include "client/board/grid_attr.h"
 #include "client/board/skill_manager.h"
@@ -26,9 +27,12 @@ GridController& GridController::Get(engine::App& app) { return app.Get<GridContr
 
 void GridController::SetGrids(std::vector<GridAttr*> grids, engine::Component& scheduler) {
   sAllGrid = std::move(grids);
+  for (GridAttr* cell : sAllGrid) cell->SetHost(this);
   sEmptyList.clear();
   mScheduler = engine::MakeRef(&scheduler);
 }
+
+BallAttr& GridController::GetABall2Split() { return BallController::Get(mApp).GetABall2Split(); }
 
 void GridController::Forget(GridAttr* cell) {
   std::erase(sAllGrid, cell);

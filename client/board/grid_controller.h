@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/board/grid_attr.h"
 #include "client/board/grid_data.h"
 #include "engine/app/service.h"
 #include "engine/scene/ref.h"
@@ -17,9 +18,7 @@ class App;
 class Component;
 }  // namespace engine
 
-class GridAttr;
-
-class GridController final : public engine::Service {
+class GridController final : public engine::Service, public GridHost {
  public:
   /// Refill weights by GridShape 0–3 (Empty, Dollar, Coin, Stone).
   static constexpr std::array<int, 4> w1{0, 20, 60, 20};
@@ -44,11 +43,11 @@ class GridController final : public engine::Service {
   /// conversions, so they end with the scene.
   void SetGrids(std::vector<GridAttr*> grids, engine::Component& scheduler);
   /// A cell that is going away leaves every list.
-  void Forget(GridAttr* cell);
+  void Forget(GridAttr* cell) override;
 
   void RefreshAll();
   void SetRender(GridAttr& cell, GridShape shape, int hp);
-  void SetEmpty(GridAttr& cell);
+  void SetEmpty(GridAttr& cell) override;
   void CheckEmptyGridCount();
   GridShape RandomShape(const GridAttr& cell);
   bool HaveGrayLeftorRight(const GridAttr& cell) const;
@@ -61,16 +60,17 @@ class GridController final : public engine::Service {
   void SkillFullFill();
   void SkillNoGrayGridIn60s();
 
-  void AddBoomProcess(int amount);
+  void AddBoomProcess(int amount) override;
   void AddSplitProcess();
   void SpawnBoomGrid();
   void SpawnSplitGrid();
   GridAttr* GetAvliableBoomIndex();
   GridAttr* GetAvliableSplitIndex();
-  void ResetSplitPorcess();
-  void BoomByPosition(GridAttr& boom, int row, int column);
-  void StopSpawn() { spawnEnable = false; }
-  void RestartSpawn();
+  void ResetSplitPorcess() override;
+  void BoomByPosition(GridAttr& boom, int row, int column) override;
+  void StopSpawn() override { spawnEnable = false; }
+  BallAttr& GetABall2Split() override;
+  void RestartSpawn() override;
 
   const std::vector<GridAttr*>& AllGrid() const { return sAllGrid; }
   const std::vector<GridAttr*>& EmptyList() const { return sEmptyList; }

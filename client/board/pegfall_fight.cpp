@@ -247,6 +247,7 @@ GamePanel& Build(engine::App& app) {
 
   GridController::Get(app).SetGrids(panel.grids, panel);
   BallController::Get(app).SetScene(holder, original, MakeBall, panel);
+  BallController::Get(app).SetPaidDropListener([&app] { GridController::Get(app).AddSplitProcess(); });
   PassController::Get(app).SetScene(panel.passes);
   return panel;
 }

@@ -3,14 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "client/data/data_manager.h"
-#include "client/data/player_data.h"
 #include "client/data/pref_keys.h"
 #include "client/framework/json.h"
 #include "client/framework/json_check.h"
 #include "client/framework/json_tool.h"
 #include "client/app/t_logger.h"
 
-PlayerAbTest& PlayerAbTest::Init(engine::App& app) {
+PlayerAbTest PlayerAbTest::Load(engine::App& app) {
   PlayerAbTest record;
   std::string text = DataManager::GetString(app, PrefKeys::PlayerAbData);
   if (!text.empty()) {
@@ -20,10 +19,8 @@ PlayerAbTest& PlayerAbTest::Init(engine::App& app) {
     else
       TLogger::Warning("the stored A/B record is not a JSON object; starting a fresh one");
   }
-  std::optional<PlayerAbTest>& attached = PlayerData::Account(app).playerAB;
-  attached = std::move(record);
-  attached->Save(app);
-  return *attached;
+  record.Save(app);
+  return record;
 }
 
 void PlayerAbTest::Save(engine::App& app) const {

@@ -11,10 +11,10 @@ class App;
 struct PlayerAbTest {
   std::string blockAB;
 
-  /// At launch: the stored record (a fresh one when the preference is
-  /// missing, empty or not a JSON object), attached to the account as
-  /// `playerAB` and stored back at once. Loads the player record if needed.
-  static PlayerAbTest& Init(engine::App& app);
+  /// The stored record (a fresh one when the preference is missing, empty or
+  /// not a JSON object), stored back at once. PlayerData::InitAbTest attaches
+  /// it to the account at launch.
+  static PlayerAbTest Load(engine::App& app);
   /// Stores the record as JSON under "Zorbo_Player_AB_Data".
   void Save(engine::App& app) const;
 

@@ -2,8 +2,8 @@
 
 #include "client/data/analytics.h"
 #include "client/data/data_manager.h"
-#include "client/data/player_record_json.h"
 #include "client/data/pref_keys.h"
+#include "client/data/record_keeper.h"
 #include "client/framework/json.h"
 
 namespace {
@@ -52,7 +52,6 @@ void PlayerAccountData::ReducePower(engine::App& app) {
 
 void PlayerAccountData::AddPowerBuyTimes(engine::App& app) {
   ++powerBuyCount;
-  PlayerData::Save(app);
+  RecordKeeper::Of(app).Save();
 }
 
-std::string PlayerAccountData::ToString() const { return Json(*this).dump(); }

@@ -6,14 +6,14 @@
 #include <limits>
 
 #include "client/data/analytics.h"
-#include "client/data/player_data.h"
+#include "client/data/record_keeper.h"
 #include "client/framework/event_center.h"
 #include "client/framework/g_event_id.h"
 #include "client/app/t_logger.h"
 
 namespace {
 
-PlayerCurrency& Balances(engine::App& app) { return PlayerData::Account(app).currency; }
+PlayerCurrency& Balances(engine::App& app) { return RecordKeeper::Of(app).Balances(); }
 
 // "<" and ">" are part of the event names.
 std::string ThresholdEvent(std::string_view prefix, double value) {
@@ -50,7 +50,7 @@ bool PlayerCurrency::AddDollar(engine::App& app, float amount, bool save) {
   if (std::floor(old / 10.0) != std::floor(now / 10.0))
     Analytics::EventTrigger(app, ThresholdEvent("Cash_get_", std::floor(now / 10.0) * 10.0));
   balances.dollar = now;
-  if (save) PlayerData::SaveSoon(app);
+  if (save) RecordKeeper::Of(app).SaveSoon();
   return true;
 }
 
@@ -62,20 +62,20 @@ bool PlayerCurrency::AddCoin(engine::App& app, int amount, bool save) {
   if (old / 10000 != now / 10000)
     Analytics::EventTrigger(app, ThresholdEvent("Coin_get_", static_cast<double>(now / 10000 * 10000)));
   balances.coin = static_cast<int>(now);
-  if (save) PlayerData::SaveSoon(app);
+  if (save) RecordKeeper::Of(app).SaveSoon();
   return true;
 }
 
 void PlayerCurrency::UpdateDollarFromServer(engine::App& app, float value) {
   Balances(app).dollar = value;
   InvokeFresh(app);
-  PlayerData::Save(app);
+  RecordKeeper::Of(app).Save();
 }
 
 void PlayerCurrency::UpdateCoinFromServer(engine::App& app, int value) {
   Balances(app).coin = value;
   InvokeFresh(app);
-  PlayerData::Save(app);
+  RecordKeeper::Of(app).Save();
 }
 
 void PlayerCurrency::InvokeFresh(engine::App& app) { EventCenter::Get(app).Dispatch(GEventId::kRefreshCurrency); }

@@ -12,6 +12,7 @@
 #include "client/data/data_manager.h"
 #include "client/data/player_record_json.h"
 #include "client/data/pref_keys.h"
+#include "client/data/record_keeper.h"
 #include "client/framework/encrypted_json_saver.h"
 #include "client/framework/save_error.h"
 #include "client/framework/time_util.h"
@@ -23,9 +24,23 @@
 #include "engine/storage/preferences.h"
 #include "engine/storage/storage.h"
 
+template <class J>
+void to_json(J& j, const PlayerData& d) {
+  j = J{{"mAccount", d.mAccount}, {"mGame", d.mGame}};
+}
+
+template <class J>
+void from_json(const J& j, PlayerData& d) {
+  player_record_json::Read(j, "mAccount", d.mAccount);
+  player_record_json::Read(j, "mGame", d.mGame);
+}
+
+// With the whole record's JSON form, which the account's parts lack.
+std::string PlayerAccountData::ToString() const { return Json(*this).dump(); }
+
 namespace {
 
-struct PlayerDataStore : engine::Service {
+struct PlayerDataStore : engine::Service, RecordKeeper {
   explicit PlayerDataStore(engine::App& app) : app(app) {
     hook = app.AddHook(engine::App::Phase::Render, engine::App::kEndOfFrameOrder, [this] {
       if (soon.Due(this->app.Time().RealTime())) (void)SaveNow();
@@ -35,6 +50,10 @@ struct PlayerDataStore : engine::Service {
     app.RemoveHook(hook);
     if (soon.Asked()) (void)SaveNow();
   }
+
+  PlayerCurrency& Balances() override { return PlayerData::Account(app).currency; }
+  void Save() override { (void)PlayerData::Save(app); }
+  void SaveSoon() override { PlayerData::SaveSoon(app); }
 
   bool SaveNow() {
     soon.Written(app.Time().RealTime());
@@ -102,6 +121,13 @@ void PlayerData::Setup(engine::App& app, PlayerDataOptions options) {
   store.saver =
       std::make_unique<EncryptedJsonSaver<PlayerData>>(app.Get<engine::Storage>().DataDir(), kFileName, options.secret);
   store.today = options.today ? std::move(options.today) : SystemToday;
+  RecordKeeper::Install(app, &store);
+}
+
+PlayerAbTest& PlayerData::InitAbTest(engine::App& app) {
+  std::optional<PlayerAbTest>& attached = Account(app).playerAB;
+  attached = PlayerAbTest::Load(app);
+  return *attached;
 }
 
 PlayerData& PlayerData::Instance(engine::App& app) {

@@ -44,6 +44,9 @@ class PlayerData {
   /// SaveError when an unreadable save cannot even be moved aside.
   static PlayerData& Instance(engine::App& app);
   static PlayerAccountData& Account(engine::App& app) { return Instance(app).mAccount; }
+  /// At launch: the stored A/B record attached to the account as `playerAB`.
+  /// Loads the player record if needed.
+  static PlayerAbTest& InitAbTest(engine::App& app);
   static PlayerGameData& Game(engine::App& app) { return Instance(app).mGame; }
 
   /// Makes `record` the App's (lists put at their lengths). Refused, with

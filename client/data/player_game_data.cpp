@@ -3,7 +3,7 @@
 #include <numeric>
 
 #include "client/data/analytics.h"
-#include "client/data/player_data.h"
+#include "client/data/record_keeper.h"
 #include "client/framework/array_util.h"
 #include "client/framework/event_center.h"
 #include "client/framework/g_event_id.h"
@@ -39,7 +39,7 @@ void PlayerGameData::AddFruit(engine::App& app, int id, int count) {
       {4, "Fruit_kind_5"}, {9, "Fruit_kind_10"}, {14, "Fruit_kind_15"}, {20, "Fruit_kind_21"}};
   for (const auto& [past, event] : kMilestones)
     if (before <= past && after > past) Analytics::EventTrigger(app, event);
-  PlayerData::SaveSoon(app);
+  RecordKeeper::Of(app).SaveSoon();
   EventCenter::Get(app).Dispatch(GEventId::kRefreshFruit);
 }
 
@@ -70,7 +70,7 @@ void PlayerGameData::AddPassReward(engine::App& app, int i) {
     return;
   }
   ++todayPassCount[static_cast<std::size_t>(i)];
-  PlayerData::SaveSoon(app);
+  RecordKeeper::Of(app).SaveSoon();
 }
 
 int PlayerGameData::GetPassRewardByIndex(int i) const {

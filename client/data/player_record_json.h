@@ -1,11 +1,13 @@
 #pragma once
-// The JSON form of the player record, for the sources that save or print it.
+// The JSON form of the player record's parts, for the sources that save or
+// print them (the whole record's form is in player_data.cpp).
 // Members are written in declaration order; on reading, a member that is
 // missing keeps its new-record value (older saves lack newer fields) and a
 // member of the wrong type fails the whole read.
 #include <nlohmann/json.hpp>
 
-#include "client/data/player_data.h"
+#include "client/data/player_account_data.h"
+#include "client/data/player_game_data.h"
 
 namespace player_record_json {
 
@@ -102,14 +104,3 @@ void from_json(const J& j, PlayerGameData& g) {
 
 #undef PEGFALL_ACCOUNT_FIELDS
 #undef PEGFALL_GAME_FIELDS
-
-template <class J>
-void to_json(J& j, const PlayerData& d) {
-  j = J{{"mAccount", d.mAccount}, {"mGame", d.mGame}};
-}
-
-template <class J>
-void from_json(const J& j, PlayerData& d) {
-  player_record_json::Read(j, "mAccount", d.mAccount);
-  player_record_json::Read(j, "mGame", d.mGame);
-}

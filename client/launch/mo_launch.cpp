@@ -67,7 +67,7 @@ void MoLaunch::OnLaunchLoaded() {
 void MoLaunch::OnCreated() {
   // Server replies are read loosely by JsonTool (numbers as text and text as
   // numbers), so nothing needs registering with the JSON layer here.
-  PlayerAbTest::Init(mApp);
+  PlayerData::InitAbTest(mApp);
   EventCenter::Get(mApp).Add(GEventId::kOranicGeted, this, &MoLaunch::OnOranicGeted);
 }
 

@@ -15,8 +15,8 @@
 #include "client/net/api_protocol.h"
 #include "client/net/log_redact.h"
 #include "client/net/net_bridge.h"
-#include "client/net/player_data_server.h"
-#include "client/net/system_panels.h"
+#include "client/net/server_alerts.h"
+#include "client/net/state_shot_cache.h"
 #include "engine/app/app.h"
 
 namespace {
@@ -66,7 +66,7 @@ void APIManager::AddLoginParams(APIRequest& request) {
   request.AddParam("timezone", GameTools::GetTimeZone(app))
       .AddParam("language", GameDeviceInfo::Get(app).Language)
       .AddParam("device_info", deviceInfo->dump());
-  std::string cached = PlayerDataServer::GetStateCache(app);
+  std::string cached = StateShotCache::Get(app);
   if (!cached.empty()) {
     DevLog(app, "携带缓存数据登录 " + cached);
     request.AddParam("sync_data", cached);
@@ -82,7 +82,7 @@ std::shared_ptr<APIRequest> APIManager::UpgradeCheck() {
     if (!manager) return;
     engine::App& app = manager->GetApp();
     UpgradeExtension::ParseUpgradeData(
-        data, {[&app](const std::string& url) { SystemPanels::OpenVersionUpdate(app, url); },
+        data, {[&app](const std::string& url) { ServerAlerts::Get(app).VersionUpdate(url); },
                [manager] { manager->Login(); }});
   });
   return Send(request);
@@ -143,7 +143,7 @@ std::shared_ptr<APIRequest> APIManager::GetMessage() {
   if (PlayerData::Account(app).auth.empty()) return nullptr;
   auto request = CreateRequest(ApiPath::kMessageList, "get");
   request->AddSuccessedHandler([&app](const Json& data) {
-    if (PlayerDataServer* server = PlayerDataServer::Instance(app)) server->RequestMessageSuccess(data);
+    if (ServerDataSink* server = APIManager::Instance(app)->ServerData()) server->RequestMessageSuccess(data);
   });
   return Send(request);
 }
@@ -167,7 +167,8 @@ std::shared_ptr<APIRequest> APIManager::SubmitCash(std::int64_t cash_id, std::st
   request->AddParam("cash_id", cash_id).AddParam("phone", phone).AddParam("code", code).AddParam("address", address);
   Send(request);
   request->AddSuccessedHandler([&app](const Json& data) {
-    PlayerDataServer* server = PlayerDataServer::Instance(app);
+    APIManager* api = APIManager::Instance(app);
+    ServerDataSink* server = api ? api->ServerData() : nullptr;
     if (!server || !data.is_object()) return;
     if (auto balance = data.find("balance"); balance != data.end()) server->SetBalance(*balance);
     if (auto christmas = data.find("christmas"); christmas != data.end() && !christmas->is_null())

@@ -14,8 +14,7 @@
 #include "client/net/api_manager.h"
 #include "client/net/api_protocol.h"
 #include "client/net/log_redact.h"
-#include "client/net/login_manager.h"
-#include "client/net/player_data_server.h"
+#include "client/net/state_shot_cache.h"
 #include "engine/app/app.h"
 #include "engine/storage/preferences.h"
 
@@ -40,8 +39,8 @@ void APIManager::Login() {
 void APIManager::LoginSuccessful(const Json& data) {
   engine::App& app = GetApp();
   DevLog(app, ">>>>>登录成功，设置登录数据: " + data.dump());
-  PlayerDataServer::SetStateCache(app, "");
-  if (PlayerDataServer* server = PlayerDataServer::Instance(app)) server->SetLoginData(data);
+  StateShotCache::Set(app, "");
+  if (mServerData) mServerData->SetLoginData(data);
   DataManager::SetInt(app, PrefKeys::GameServerUser, kGameServerUser);
   app.Get<engine::Preferences>().Save();
   // The local progress travelled with this login; later logins must not offer it again.
@@ -58,16 +57,14 @@ void APIManager::AutoLoginFailure(std::int64_t code) {
 void APIManager::OnConfigs(const Json& data) {
   engine::App& app = GetApp();
   DevLog(app, ">>>>>获取用户配置返回: " + data.dump());
-  PlayerDataServer* server = PlayerDataServer::Instance(app);
-  if (PlayerConfig* config = PlayerConfig::Instance(app)) config->Init(data, server && server->xmasEnable);
+  if (PlayerConfig* config = PlayerConfig::Instance(app)) config->Init(data, mServerData && mServerData->XmasEnabled());
   LoadingAPICompleted();
   StartMonitorRefresh();
 }
 
 void APIManager::LoadingAPICompleted() {
   engine::App& app = GetApp();
-  if (app.Scenes().ActiveScene().Name() == kLaunchSceneName)
-    if (LoginManager* login = LoginManager::Instance(app)) login->LoadingAPICompleted();
+  if (app.Scenes().ActiveScene().Name() == kLaunchSceneName && mLaunchHandOver) mLaunchHandOver();
   EventCenter::Get(app).Dispatch(GEventId::kLoginSuccess);
   if (isCheckout) EventCenter::Get(app).Dispatch(GEventId::kCheckoutSuccess);
 }

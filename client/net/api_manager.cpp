@@ -21,7 +21,7 @@
 #include "client/net/log_redact.h"
 #include "client/net/net_bridge.h"
 #include "client/net/net_clock.h"
-#include "client/net/system_panels.h"
+#include "client/net/server_alerts.h"
 #include "engine/app/app.h"
 
 namespace {
@@ -90,7 +90,7 @@ void APIManager::OnRequestComplete(const std::string& path, std::int64_t status,
   engine::App& app = GetApp();
   if (content.empty() || !JsonCheck::IsJson(content)) {
     DevLog(app, ">>>>>请求返回内容为空，提示用户重新登录: " + std::to_string(status));
-    SystemPanels::OpenNetWorkError(app);
+    ServerAlerts::Get(app).NetWorkError();
     if (path == MGS_AUTO_LOGIN || path == MGS_GUEST_LOGIN) {
       EventCenter::Get(app).Dispatch(GEventId::kLoginFail);
       if (isCheckout) EventCenter::Get(app).Dispatch(GEventId::kCheckoutFail);
@@ -103,7 +103,7 @@ void APIManager::OnRequestComplete(const std::string& path, std::int64_t status,
   DevLog(app, ">>>>>请求结果" + now + " " + content);
   if (status != 200) {
     DevLog(app, ">>>>>请求失败: " + std::to_string(status) + " " + content + "->提示用户重登");
-    SystemPanels::OpenLoginExpired(app);
+    ServerAlerts::Get(app).LoginExpired();
     request.ExecFailedHandler(ApiCode::kClientFailure, content);
     return;
   }
@@ -156,14 +156,14 @@ void APIManager::RequestFailure(APIRequest& request, std::int64_t code, const Js
   engine::App& app = GetApp();
   if (code == ApiCode::kMaintenance) {
     DevLog(app, ">>>>>服务器返回在维护中，提示用户重登");
-    SystemPanels::OpenServerMaintenance(app);
+    ServerAlerts::Get(app).ServerMaintenance();
     return;
   }
   if (code == ApiCode::kLoginExpired) {
     DevLog(app, ">>>>>登录失效，提示用户重登");
     PlayerData::Account(app).auth.clear();
     PlayerData::Save(app);
-    SystemPanels::OpenLoginExpired(app);
+    ServerAlerts::Get(app).LoginExpired();
     return;
   }
   request.ExecFailedHandler(code, reply.dump());

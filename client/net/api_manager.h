@@ -9,6 +9,7 @@
 // Failures reach the caller's failure callbacks as codes (ApiCode), except
 // maintenance and an expired login, which are handled here.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +23,22 @@
 #include "client/net/api_request.h"
 
 class TimerVo;
+
+/// What the replies carry for the player's server data: PlayerDataServer
+/// installs them, and sets itself here when it wakes. Unset, replies are
+/// routed to their callers and nothing more is installed.
+class ServerDataSink {
+ public:
+  virtual void SetLoginData(const Json& data) = 0;
+  virtual void RequestMessageSuccess(const Json& list) = 0;
+  virtual void SetBalance(const Json& balance) = 0;
+  virtual void SetXmasData(const Json* data) = 0;
+  /// Whether the login opened the Christmas event.
+  virtual bool XmasEnabled() const = 0;
+
+ protected:
+  ~ServerDataSink() = default;
+};
 
 class APIManager : public BaseSingleton<APIManager>, public economy::ServerClock {
  public:
@@ -130,6 +147,11 @@ class APIManager : public BaseSingleton<APIManager>, public economy::ServerClock
   /// One run of the refresh monitor: a pass-day login at each "login" refresh
   /// moment of the configuration that has passed since the last success.
   void MonitorRefresh();
+  /// The configuration is in while the launch scene shows: the login flow
+  /// hands over to the launch driver. LoginManager sets it when it wakes.
+  void SetLaunchHandOver(std::function<void()> handOver) { mLaunchHandOver = std::move(handOver); }
+  void SetServerData(ServerDataSink* sink) { mServerData = sink; }
+  ServerDataSink* ServerData() const { return mServerData; }
   /// Runs MonitorRefresh now and every 5 seconds; a second start leaves the running monitor alone.
   void StartMonitorRefresh();
 
@@ -143,6 +165,9 @@ class APIManager : public BaseSingleton<APIManager>, public economy::ServerClock
   bool isCheckout = false;
 
  private:
+  std::function<void()> mLaunchHandOver;
+  ServerDataSink* mServerData = nullptr;
+
   /// The completion router of every request.
   void OnRequestComplete(const std::string& path, std::int64_t status, const std::string& content,
                          APIRequest& request);

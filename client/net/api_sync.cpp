@@ -6,9 +6,9 @@
 #include "client/net/api_manager.h"
 #include "client/net/api_protocol.h"
 #include "client/net/log_redact.h"
-#include "client/net/player_data_server.h"
+#include "client/net/server_alerts.h"
+#include "client/net/state_shot_cache.h"
 #include "client/net/sync_messages.h"
-#include "client/net/system_panels.h"
 #include "engine/app/app.h"
 
 namespace {
@@ -40,7 +40,7 @@ void APIManager::CacheShot(const economy::StateChangeShot& shot, const Json& mon
     else
       cache[p.name] = p.value;
   }
-  PlayerDataServer::SetStateCache(GetApp(), cache.dump(-1, ' ', false, Json::error_handler_t::replace));
+  StateShotCache::Set(GetApp(), cache.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 void APIManager::SyncFinish(APIRequest& request, const std::string& content) {
@@ -60,7 +60,7 @@ void APIManager::SyncFinish(APIRequest& request, const std::string& content) {
   }
   if (reply.code == ApiCode::kMaintenance) {
     DevLog(app, ">>>>>服务器返回在维护中，提示用户重登");
-    SystemPanels::OpenServerMaintenance(app);
+    ServerAlerts::Get(app).ServerMaintenance();
   }
   request.ExecFailedHandler(reply.code, content);
 }

@@ -1,5 +1,7 @@
 #include "client/net/login_manager.h"
 
+#include "client/app/debuger.h"
+#include "client/data/game_config.h"
 #include "client/framework/utils.h"
 #include "client/app/game_platform.h"
 #include "client/app/t_logger.h"
@@ -7,6 +9,16 @@
 #include "client/net/api_manager.h"
 #include "client/net/net_bridge.h"
 #include "engine/app/app.h"
+
+void LoginManager::Awake() {
+  engine::App& app = GetApp();
+  Debuger::SetEnableLog(app, GameConfig::IsDebug(app));
+  // The launch scene's instance, when it has one, takes the hand-over.
+  if (APIManager* api = APIManager::Instance(app))
+    api->SetLaunchHandOver([&app] {
+      if (LoginManager* login = LoginManager::Instance(app)) login->LoadingAPICompleted();
+    });
+}
 
 void LoginManager::SendLoginRequest() {
   if (APIManager* api = APIManager::Instance(GetApp())) api->UpgradeCheck();

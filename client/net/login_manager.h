@@ -20,6 +20,9 @@ class LoginManager : public BaseSingleton<LoginManager> {
   /// The launch driver, set by the launch scene; it outlives this manager's use of it.
   LaunchDriver* launch = nullptr;
 
+  /// Switches the developer log from the configuration's debug flag and
+  /// registers the hand-over with the API manager.
+  void Awake() override;
   /// Called by the launch driver at start: the version check.
   void SendLoginRequest();
   /// The configuration is in: the game scene may load; the reward videos start loading.

@@ -18,8 +18,9 @@
 #include "client/net/log_redact.h"
 #include "client/net/net_bridge.h"
 #include "client/net/net_clock.h"
+#include "client/net/server_alerts.h"
+#include "client/net/state_shot_cache.h"
 #include "client/net/sync_messages.h"
-#include "client/net/system_panels.h"
 #include "engine/app/app.h"
 #include "engine/storage/preferences.h"
 
@@ -53,23 +54,14 @@ void PlayerDataServer::Setup() {
   IsAppPause = false;
 }
 
+void PlayerDataServer::Awake() {
+  if (APIManager* api = APIManager::Instance(GetApp())) api->SetServerData(this);
+}
+
 void PlayerDataServer::OnDestroy() {
   if (mMonitor) UTimer::Remove(GetApp(), std::exchange(mMonitor, nullptr));
-}
-
-// --- The stored unconfirmed shot ------------------------------------------------------
-
-void PlayerDataServer::SetStateCache(engine::App& app, std::string_view text) {
-  DevLog(app, "存缓存:" + std::string(text));
-  DataManager::SetString(app, PrefKeys::StateShotCache, text);
-  // The shot must survive the process being killed, not only a clean exit.
-  app.Get<engine::Preferences>().Save();
-}
-
-std::string PlayerDataServer::GetStateCache(engine::App& app) {
-  std::string text = DataManager::GetString(app, PrefKeys::StateShotCache);
-  DevLog(app, "获取到的缓存" + text);
-  return text;
+  if (APIManager::IsQuit(GetApp())) return;
+  if (APIManager* api = APIManager::Instance(GetApp()); api && api->ServerData() == this) api->SetServerData(nullptr);
 }
 
 // --- Synchronisation ---------------------------------------------------------------
@@ -181,7 +173,7 @@ void PlayerDataServer::LateUpdate() {
   }
   if (lostConnectCacheOp) return;
   if (machine->GetStateChange().HasChange()) SyncStateToServer(true);
-  SystemPanels::OpenNetWorkError(GetApp());
+  ServerAlerts::Get(GetApp()).NetWorkError();
   lostConnectCacheOp = true;
 }
 

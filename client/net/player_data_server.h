@@ -15,6 +15,8 @@
 #include "client/economy/state_machine_host.h"
 #include "client/framework/json.h"
 #include "client/app/base_singleton.h"
+#include "client/net/api_manager.h"
+#include "client/net/state_shot_cache.h"
 #include "client/net/xmas_data.h"
 
 namespace economy {
@@ -25,7 +27,7 @@ class EconomyHost;
 class TimerVo;
 struct SyncData;
 
-class PlayerDataServer : public BaseSingleton<PlayerDataServer>, public economy::SyncRequester {
+class PlayerDataServer : public BaseSingleton<PlayerDataServer>, public economy::SyncRequester, public ServerDataSink {
  public:
   static constexpr std::string_view kOrganic = "Organic";
   static constexpr std::string_view kNonOrganic = "Non-organic";
@@ -41,13 +43,13 @@ class PlayerDataServer : public BaseSingleton<PlayerDataServer>, public economy:
   void Setup() override;
   /// The lost-connection check, after every frame's updates.
   void LateUpdate() override;
+  /// Registers with the API manager as the installer of replies.
+  void Awake() override;
   void OnDestroy() override;
 
   // --- The stored unconfirmed shot -------------------------------------------
   /// Writes "StateShotCache" (the empty text: none) and saves the preferences at once.
-  static void SetStateCache(engine::App& app, std::string_view text);
-  static std::string GetStateCache(engine::App& app);
-  void SetStateCache(std::string_view text) override { SetStateCache(GetApp(), text); }
+  void SetStateCache(std::string_view text) override { StateShotCache::Set(GetApp(), text); }
 
   // --- Synchronisation ---------------------------------------------------------
   /// Cuts the open log and sends every unconfirmed section, or, while a sync
@@ -64,14 +66,14 @@ class PlayerDataServer : public BaseSingleton<PlayerDataServer>, public economy:
   /// Installs a login reply's "data": a new state machine from "game_info",
   /// the token and account fields, balance, A/B groups, Facebook, lotto,
   /// Christmas, wallet and organic state; then saves the player record.
-  void SetLoginData(const Json& data);
+  void SetLoginData(const Json& data) override;
   /// {"money", "chips"} overwrite the local balances; kRefreshCurrency follows.
-  void SetBalance(const Json& balance);
+  void SetBalance(const Json& balance) override;
   void SetFacebookInfo(const Json& facebook);
   void SetLottoInfo(const Json& lotto, bool changeTime) override;
   void SetLottoData(const Json& lotto);
   /// Null clears xmasEnable; an object replaces the record and sets it.
-  void SetXmasData(const Json* data);
+  void SetXmasData(const Json* data) override;
   void SetZorboWalletData(const Json& wallet);
   /// Sets and stores the language for a country code (an unknown one gives English).
   void SetCountry(std::string_view country);
@@ -79,7 +81,7 @@ class PlayerDataServer : public BaseSingleton<PlayerDataServer>, public economy:
   /// The player's day count by the server clock: 1 on the creation day.
   int GetJackpotDays() const;
   /// Handles the server messages of "message/list".
-  void RequestMessageSuccess(const Json& list);
+  void RequestMessageSuccess(const Json& list) override;
 
   economy::StateMachine* get_stateMachine() { return mStateMachine.get(); }
   static economy::StateMachine* GetStateMachine(engine::App& app);
@@ -106,6 +108,7 @@ class PlayerDataServer : public BaseSingleton<PlayerDataServer>, public economy:
   bool isAccount_ready = false;
   XmasData xmasData;
   bool xmasEnable = false;
+  bool XmasEnabled() const override { return xmasEnable; }
   std::int64_t userCreatTime = 0;
   bool dialPlaying = false;
   bool isRequesting = false, isRequestsuc = false;

@@ -12,6 +12,7 @@
 #include "client/net/api_manager.h"
 #include "client/net/login_manager.h"
 #include "client/net/net_bridge.h"
+#include "client/net/server_alerts.h"
 #include "engine/app/app.h"
 #include "engine/device/device.h"
 #include "engine/device/url_check.h"
@@ -252,6 +253,9 @@ SystemPanel& SystemPanels::Build(engine::App& app) {
   holder.loadingPanel = &loadingPanel;
   holder.loginExpired->isMask = false;
   holder.appflyerErrPanel->isMask = false;
+  ServerAlerts::Get(app).SetOpeners({[&app] { OpenNetWorkError(app); }, [&app] { OpenLoginExpired(app); },
+                                     [&app] { OpenServerMaintenance(app); },
+                                     [&app](std::string url) { OpenVersionUpdate(app, std::move(url)); }});
   return holder;
 }
 

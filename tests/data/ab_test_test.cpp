@@ -74,15 +74,15 @@ TEST_F(AbTestTest, TheLocalRecordIsReadAttachedAndStoredBack) {
     SCOPED_TRACE(c.stored.value_or("(none)"));
     DataManager::ClearData(*app);
     if (c.stored) DataManager::SetString(*app, "Zorbo_Player_AB_Data", *c.stored);
-    PlayerAbTest& record = PlayerAbTest::Init(*app);
+    PlayerAbTest& record = PlayerData::InitAbTest(*app);
     EXPECT_EQ(record.blockAB, c.blockAB);
     EXPECT_EQ(&record, &*PlayerData::Account(*app).playerAB);
     EXPECT_EQ(DataManager::GetString(*app, "Zorbo_Player_AB_Data"), R"({"blockAB":")" + c.blockAB + R"("})");
   }
-  PlayerAbTest::Init(*app).blockAB = "B";
+  PlayerData::InitAbTest(*app).blockAB = "B";
   PlayerData::Account(*app).playerAB->Save(*app);
   Restart();
-  EXPECT_EQ(PlayerAbTest::Init(*app).blockAB, "B");
+  EXPECT_EQ(PlayerData::InitAbTest(*app).blockAB, "B");
 }
 
 }  // namespace

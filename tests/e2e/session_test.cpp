@@ -29,6 +29,7 @@
 #include "client/framework/g_event_id.h"
 #include "client/framework/game_tools.h"
 #include "client/launch/mo_launch.h"
+#include "client/net/state_shot_cache.h"
 #include "client/net/net_clock.h"
 #include "client/net/player_data_server.h"
 #include "engine/app/app.h"
@@ -260,7 +261,7 @@ TEST_F(Session, ThreeHundredDropsAreAllBookedAndTheRestartedDeviceShowsTheSameBo
 
   first->Server().SyncStateToServer(true);
   ASSERT_TRUE(first->RunUntil([&d = *first] { return d.Settled(); })) << "the final sync was not confirmed";
-  EXPECT_EQ(PlayerDataServer::GetStateCache(first->app), "");
+  EXPECT_EQ(StateShotCache::Get(first->app), "");
 
   const PlayerCurrency shown = PlayerData::Account(first->app).currency;
   const int lastChange = first->Machine().GetStateChange().GetChangeIndex();

@@ -12,6 +12,7 @@
 #include "client/data/pref_keys.h"
 #include "client/economy/state_machine.h"
 #include "client/framework/system_panel.h"
+#include "client/net/state_shot_cache.h"
 #include "client/net/api_manager.h"
 #include "client/net/player_data_server.h"
 #include "client/net/system_panels.h"
@@ -78,7 +79,7 @@ TEST_F(AgainstServer, FirstStartLogsInAsGuestConfiguresAndSyncsABurstTheServerBo
   EXPECT_EQ(syncs[0]["change_begin"], std::to_string(first + 1));
   EXPECT_EQ(syncs[0]["change_end"], std::to_string(first + 3));
   EXPECT_GT(client->Account().currency.coin, chipsBefore);  // the server's booked balance
-  EXPECT_EQ(PlayerDataServer::GetStateCache(client->app), "");
+  EXPECT_EQ(StateShotCache::Get(client->app), "");
 }
 
 TEST_F(AgainstServer, ARestartLogsInAutomaticallyWithTheStoredToken) {
@@ -109,7 +110,7 @@ TEST_F(AgainstServer, AShotCachedWhileTheServerWasDownTravelsWithTheNextLoginAnd
     client->Server().SyncStateToServer(true);
     ASSERT_TRUE(client->RunUntil([&] { return !client->Server().SyncInFlight(); }));
     EXPECT_TRUE(client->Shown(&SystemPanel::netWorkErrorPanel));
-    cached = PlayerDataServer::GetStateCache(client->app);
+    cached = StateShotCache::Get(client->app);
     ASSERT_FALSE(cached.empty());
     EXPECT_EQ(Json::parse(cached)["change_end"], std::to_string(sentUpTo));
   }
@@ -121,10 +122,10 @@ TEST_F(AgainstServer, AShotCachedWhileTheServerWasDownTravelsWithTheNextLoginAnd
     ASSERT_EQ(logins.size(), 1u);
     EXPECT_EQ(logins[0]["sync_data"], cached);
     EXPECT_EQ(ChangeIndex(*client), sentUpTo);  // booked
-    EXPECT_EQ(PlayerDataServer::GetStateCache(client->app), "");
+    EXPECT_EQ(StateShotCache::Get(client->app), "");
     chips = client->Account().currency.coin;
     // As if the device had kept the shot after all: it travels once more.
-    PlayerDataServer::SetStateCache(client->app, cached);
+    StateShotCache::Set(client->app, cached);
   }
   auto client = StartClient();
   EXPECT_EQ(client->Forms("user/auto_login").at(0)["sync_data"], cached);

@@ -12,6 +12,7 @@
 #include "client/data/pref_keys.h"
 #include "client/framework/event_center.h"
 #include "client/framework/g_event_id.h"
+#include "client/net/state_shot_cache.h"
 #include "client/net/net_bridge.h"
 #include "tests/net/net_fixture.h"
 
@@ -115,7 +116,7 @@ TEST_F(EndpointTest, LoginParametersCarryDeviceAndStoredShot) {
   On("user/guest").Reply(200, R"({"code":5})");
   Api().Setup();
   Api().UserGuestLogin();
-  PlayerDataServer::SetStateCache(app, R"({"change_begin":"11"})");
+  StateShotCache::Set(app, R"({"change_begin":"11"})");
   Api().UserGuestLogin();
   app.AdvanceFrames(1);
 

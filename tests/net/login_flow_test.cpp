@@ -13,7 +13,9 @@
 #include "client/framework/game_tools_ui.h"
 #include "client/framework/panel_mgr.h"
 #include "client/app/debuger.h"
+#include "client/data/game_config.h"
 #include "client/net/login_manager.h"
+#include "client/net/state_shot_cache.h"
 #include "client/net/net_bridge.h"
 #include "engine/app/log.h"
 #include "engine/device/device.h"
@@ -78,7 +80,7 @@ TEST_F(LoginFlowTest, FirstStartChecksLogsInAsGuestThenConfiguresAndLoadsTheGame
   app.AdvanceFrames(1);
   EXPECT_EQ(launch.loads, 1);
   EXPECT_THAT(events, ElementsAre(GEventId::kLoginSuccess));
-  EXPECT_EQ(PlayerDataServer::GetStateCache(app), "");
+  EXPECT_EQ(StateShotCache::Get(app), "");
 }
 
 TEST_F(LoginFlowTest, AStoredTokenLogsInAutomatically) {
@@ -284,6 +286,19 @@ TEST_F(LoginFlowTest, NoLogLineCarriesTheTokenOrASignature) {
     loggedLogin |= line.find(">>>>>登录成功") != std::string::npos;
   }
   EXPECT_TRUE(loggedLogin);
+}
+
+TEST(LoginManagerStart, TheDeveloperLogFollowsTheSettingsDebugFlag) {
+  for (bool debug : {false, true}) {
+    SCOPED_TRACE(debug);
+    engine::App app;
+    ClientSettings settings = nettest::TestSettings();
+    settings.isDebug = debug;
+    GameConfig::Apply(app, settings);
+    EXPECT_FALSE(Debuger::EnableLog(app));
+    LoginManager::Instance(app);
+    EXPECT_EQ(Debuger::EnableLog(app), debug);
+  }
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ NetTest::NetTest(ClientSettings settings)
   PlayerData::Setup(app, {settings.SaveSecretOf(), [] { return 20260101; }});
   NetClock::Of(app).SetSource([this] { return kClockStart + clockJump + std::llround(app.Time().RealTime()); });
   SystemPanels::Build(app);
+  // As at launch: the server data is there to install the first login.
+  PlayerDataServer::Instance(app);
   app.AdvanceFrames(1);
   holder = SystemPanel::Instance(app);
 }

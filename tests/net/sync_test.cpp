@@ -13,6 +13,7 @@
 #include "client/economy/state_machine.h"
 #include "client/framework/event_center.h"
 #include "client/framework/g_event_id.h"
+#include "client/net/state_shot_cache.h"
 #include "client/net/net_bridge.h"
 #include "tests/net/net_fixture.h"
 
@@ -86,7 +87,7 @@ TEST_F(SyncTest, ACutDuringFlightIsStoredAndSentOnceWhenTheFlightEnds) {
   app.AdvanceFrames(2);
   ASSERT_EQ(Sent("sync/sync").size(), 1u);
   EXPECT_TRUE(Server().waitSync);
-  Json stored = Json::parse(PlayerDataServer::GetStateCache(app));
+  Json stored = Json::parse(StateShotCache::Get(app));
   EXPECT_EQ(stored["change_begin"], "11");
   EXPECT_EQ(stored["change_end"], "13");
 
@@ -136,7 +137,7 @@ TEST_F(SyncTest, StoredShotHasTheThirtyMembersWithFixSlotsAsNumbers) {
   On("sync/sync").Reply(200, R"({"code":5})");
   Machine().AddBall(2);
   Server().SyncStateToServer(false);
-  Json stored = Json::parse(PlayerDataServer::GetStateCache(app));
+  Json stored = Json::parse(StateShotCache::Get(app));
   Json sent = SentForm(0);
   std::vector<std::string> storedNames, sentNames;
   for (const auto& [name, value] : stored.items()) {
