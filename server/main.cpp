@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "server/config/server_config.h"
+#include "server/ops/cash_ops.h"
 #include "server/ops/ops_commands.h"
 #include "server/server_app.h"
 #include "server/store/sqlite/sqlite_store.h"
@@ -107,6 +108,23 @@ int main(int argc, char** argv) {
   std::int64_t date = 0;
   CLI::App* lotto = ops->add_subcommand("lotto", "a day's lotto draw and the tickets that won");
   lotto->add_option("date", date, "the draw's date, YYYYMMDD")->required();
+  std::int64_t cashOut = 0;
+  std::string reference;
+  CLI::App* cash = ops->add_subcommand("cash", "cash-outs: list the pending, settle or fail one");
+  cash->require_subcommand(1);
+  CLI::App* pending = cash->add_subcommand("pending", "pending cash-outs, oldest first");
+  pending->add_option("--limit", limit, "rows")->capture_default_str();
+  CLI::App* settle = cash->add_subcommand("settle", "a cash-out was paid");
+  settle->add_option("id", cashOut, "cash-out id")->required();
+  settle->add_option("reference", reference, "the payment's reference")->required();
+  CLI::App* fail = cash->add_subcommand("fail", "a cash-out cannot be paid; its price goes back to the player");
+  fail->add_option("id", cashOut, "cash-out id")->required();
+  CLI::App* wallet = ops->add_subcommand("wallet", "wallet accounts");
+  wallet->require_subcommand(1);
+  CLI::App* confirm = wallet->add_subcommand("confirm", "confirm a player's wallet e-mail address by hand");
+  confirm->add_option("user", user, "user id")->required();
+  CLI::App* outbox = ops->add_subcommand("outbox", "mails and SMS, newest first; waiting ones with their text");
+  outbox->add_option("--limit", limit, "rows")->capture_default_str();
   CLI11_PARSE(cli, argc, argv);
 
   try {
@@ -121,6 +139,11 @@ int main(int argc, char** argv) {
     if (*diffs) ops::ListDiscrepancies(store, std::cout, onlyUser, limit);
     if (*gift) return ops::GrantGift(store, std::cout, clock, user, chips, money) ? 0 : 1;
     if (*lotto) return ops::ShowLottoDraw(store, config.game, std::cout, date) ? 0 : 1;
+    if (*pending) ops::ListPendingCashOuts(store, std::cout, limit);
+    if (*settle) return ops::SettleCashOut(store, std::cout, clock, cashOut, reference) ? 0 : 1;
+    if (*fail) return ops::FailCashOut(store, std::cout, clock, cashOut) ? 0 : 1;
+    if (*confirm) return ops::ConfirmWallet(store, std::cout, clock, user) ? 0 : 1;
+    if (*outbox) ops::ShowOutbox(store, std::cout, limit);
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pegfall-server: %s\n", e.what());

@@ -5,6 +5,7 @@
 
 #include "server/admin/admin_api.h"
 #include "server/auth/digest.h"
+#include "server/delivery/outbox_courier.h"
 #include "server/game/game_api.h"
 #include "server/game/game_context.h"
 #include "server/http/http_server.h"
@@ -57,6 +58,7 @@ struct ServerApp::Impl {
         context(config, store, clock, StartSeed(config.seed)),
         game(context),
         admin(config, store, clock),
+        courier(store, config.cashOut, clock),
         http(config.http.ioThreads, config.http.dbWorkers) {}
 
   ServerConfig config;
@@ -65,6 +67,7 @@ struct ServerApp::Impl {
   GameContext context;
   GameApi game;
   AdminApi admin;
+  OutboxCourier courier;
   HttpServer http;
   std::uint16_t apiPort = 0;
   std::uint16_t adminPort = 0;
@@ -84,9 +87,13 @@ void ServerApp::Start() {
       ListenOptions(i.config.admin, i.config.http), [&i](const HttpRequest& r) { return i.admin.Handle(r); },
       [&i](HttpRefusal refusal) { return i.admin.Refused(refusal); });
   i.http.Start();
+  i.courier.Start();
 }
 
-void ServerApp::Stop() { mImpl->http.Stop(); }
+void ServerApp::Stop() {
+  mImpl->http.Stop();
+  mImpl->courier.Stop();
+}
 
 std::string ServerApp::ApiUrl() const { return Url(mImpl->config.api.host, mImpl->apiPort) + "/api/"; }
 std::string ServerApp::AdminUrl() const { return Url(mImpl->config.admin.host, mImpl->adminPort); }

@@ -334,6 +334,77 @@ bool IsKeyText(std::string_view key, std::size_t length, bool (*fits)(char)) {
   return key.size() == length && std::all_of(key.begin(), key.end(), fits);
 }
 
+constexpr const char* kDefaultCashOut = R"({"code_lifetime_seconds": 600, "code_checks": 5, "code_sends_per_day": 5,
+  "mail": {"smtp_url": "", "from": "pegfall@localhost", "username": "", "password": "",
+           "confirm_base_url": "http://127.0.0.1:8700"},
+  "sms": {"gateway_url": "", "authorization": ""}})";
+
+// A catalogue member the client reads as text; numbers are taken as their text.
+std::string CatalogueText(const Node& item, std::string_view key) {
+  const Node value = item.At(key);
+  if (value.Value().is_number()) return value.Value().dump();
+  return value.Text();
+}
+
+double CatalogueNumber(const Node& item, std::string_view key, double max) {
+  const std::string text = CatalogueText(item, key);
+  double v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || !(v >= 0 && v <= max)) {
+    item.At(key).Fail("expected a number from 0 to " + std::to_string(static_cast<std::int64_t>(max)));
+  }
+  return v;
+}
+
+bool IsHttpUrl(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
+CashOutSettings ReadCashOut(const Node& node, const Node& client) {
+  node.Only({"code_lifetime_seconds", "code_checks", "code_sends_per_day", "mail", "sms"});
+  CashOutSettings cash;
+  cash.codes.lifetimeSeconds = node.At("code_lifetime_seconds").Int(60, 86400);
+  cash.codes.maxChecks = static_cast<int>(node.At("code_checks").Int(1, 100));
+  cash.codes.maxSendsPerDay = static_cast<int>(node.At("code_sends_per_day").Int(1, 100));
+  const Node mail = node.At("mail");
+  mail.Only({"smtp_url", "from", "username", "password", "confirm_base_url"});
+  cash.mail = {mail.At("smtp_url").Text(), mail.At("from").Text(), mail.At("username").Text(),
+               mail.At("password").Text(), mail.At("confirm_base_url").Text()};
+  if (!cash.mail.smtpUrl.empty() && cash.mail.smtpUrl.rfind("smtp://", 0) != 0 &&
+      cash.mail.smtpUrl.rfind("smtps://", 0) != 0) {
+    mail.At("smtp_url").Fail("must start with smtp:// or smtps://");
+  }
+  if (!IsHttpUrl(cash.mail.confirmBaseUrl)) mail.At("confirm_base_url").Fail("must start with http:// or https://");
+  const Node sms = node.At("sms");
+  sms.Only({"gateway_url", "authorization"});
+  cash.sms = {sms.At("gateway_url").Text(), sms.At("authorization").Text()};
+  if (!cash.sms.gatewayUrl.empty() && !IsHttpUrl(cash.sms.gatewayUrl)) {
+    sms.At("gateway_url").Fail("must start with http:// or https://");
+  }
+
+  std::set<std::int64_t> ids;
+  for (const Node& item : client.At("cash").Items()) {
+    CashOffer offer;
+    offer.id = static_cast<std::int64_t>(CatalogueNumber(item, "id", 1e9));
+    if (CatalogueText(item, "id") != std::to_string(offer.id)) item.At("id").Fail("expected a whole number");
+    if (!ids.insert(offer.id).second) item.At("id").Fail("id " + std::to_string(offer.id) + " appears twice");
+    offer.name = CatalogueText(item, "name");
+    offer.icon = CatalogueText(item, "icon");
+    offer.outAmount = CatalogueText(item, "out_amount");
+    CatalogueNumber(item, "out_amount", 1e6);
+    const std::string inType = CatalogueText(item, "in_type");
+    if (inType != "1" && inType != "2" && inType != "5") item.At("in_type").Fail("expected \"1\", \"2\" or \"5\"");
+    offer.inType = inType[0] - '0';
+    const double price = CatalogueNumber(item, "in_amount", 1e12);
+    // A failed cash-out returns its price as a whole amount: dollar prices are whole dollars.
+    if (price != std::floor(price) || price < 1) item.At("in_amount").Fail("expected a whole price of at least 1");
+    offer.price = static_cast<std::int64_t>(price) * (offer.inType == 1 ? 100 : 1);
+    if (item.Value().contains("amount") && !CatalogueText(item, "amount").empty()) {
+      offer.stock = static_cast<std::int64_t>(CatalogueNumber(item, "amount", 1e9));
+    }
+    cash.catalogue.push_back(std::move(offer));
+  }
+  return cash;
+}
+
 }  // namespace
 
 ListenAddress ParseListenAddress(std::string_view text) {
@@ -363,7 +434,7 @@ ServerConfig ParseServerConfig(std::string_view jsonText) {
   const Node root(document, "config");
   root.Only({"listen", "http", "database", "security", "seed", "bundle_id", "upgrade", "accounts", "day", "daily",
              "board", "balls", "wheel", "jackpot", "discrepancy_tolerance", "reward_configs", "reserves", "lotto",
-             "christmas", "refresh_login_days", "client_config", "admin_configs"});
+             "christmas", "refresh_login_days", "client_config", "admin_configs", "cash_out"});
   ServerConfig config;
 
   const Node listen = root.At("listen");
@@ -433,6 +504,12 @@ ServerConfig ParseServerConfig(std::string_view jsonText) {
   Json clientConfig = client.Value();
   clientConfig["reward_configs"] = document["reward_configs"];
   config.clientConfigJson = clientConfig.dump();
+  // Optional: configurations written before cash-outs were served still start, with the defaults.
+  if (root.Value().contains("cash_out")) {
+    config.cashOut = ReadCashOut(root.At("cash_out"), client);
+  } else {
+    config.cashOut = ReadCashOut(Node(Json::parse(kDefaultCashOut), "config.cash_out"), client);
+  }
 
   for (const auto& [key, values] : root.At("admin_configs").Members()) {
     auto& entry = config.adminConfigs[key];

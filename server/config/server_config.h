@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/config/cash_out_settings.h"
 #include "server/game/game_rules.h"
 #include "server/game/outcome_generator.h"
 
@@ -75,6 +76,8 @@ struct ServerConfig {
   int refreshLoginDays = 2;  ///< day starts listed in "configs" for the pass-day login
   /// The "configs" reply without "refresh": `client_config` with `reward_configs` added.
   std::string clientConfigJson;
+  /// Cash-outs: the catalogue of `client_config` "cash", codes and delivery.
+  CashOutSettings cashOut;
   /// "/api/configuration" answers by key.
   std::map<std::string, std::map<std::string, std::string>> adminConfigs;
 };

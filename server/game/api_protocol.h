@@ -23,10 +23,18 @@ inline constexpr std::string_view kOrganic = "support/set_user_organic";   ///< 
 inline constexpr std::string_view kOtherAd = "sync/otherAd";               ///< POST "type", "network_id", "network_name"
 inline constexpr std::string_view kLottoInfo = "lotto/info";               ///< POST: the lotto record's info
 
-/// Paths of a later release (cash-out, wallet, Facebook binding); answered kNotAvailable.
-inline constexpr std::array<std::string_view, 8> kLaterPaths{
-    "cash/bind_phone/start", "cash/apply/commit", "cash/history",  "user/bind/facebook",
-    "user/bind/change_udid", "zorbo/register",    "zorbo/resend", "zorbo/commit/info"};
+inline constexpr std::string_view kPhoneStart = "cash/bind_phone/start";  ///< POST "phone", "type": send an SMS code
+inline constexpr std::string_view kCashCommit = "cash/apply/commit";      ///< POST "cash_id", "phone", "code", "address"
+inline constexpr std::string_view kCashHistory = "cash/history";          ///< GET: the player's cash-outs, oldest first
+inline constexpr std::string_view kWalletRegister = "zorbo/register";     ///< POST "email": mail a confirmation link
+inline constexpr std::string_view kWalletResend = "zorbo/resend";         ///< POST: mail the link again
+inline constexpr std::string_view kWalletCommit = "zorbo/commit/info";    ///< POST: name, birth date, postal address
+
+/// Paths of a later release (Facebook binding); answered kNotAvailable.
+inline constexpr std::array<std::string_view, 2> kLaterPaths{"user/bind/facebook", "user/bind/change_udid"};
+
+/// Outside "/api/", unsigned: the link of the wallet's confirmation mail, "?code=…".
+inline constexpr std::string_view kWalletConfirmLink = "/wallet/confirm";
 
 // ---- result codes ----
 inline constexpr int kOk = 0;
@@ -40,8 +48,16 @@ inline constexpr int kUnknownPath = 1006;     ///< no such endpoint (HTTP 404), 
 inline constexpr int kNotAvailable = 1007;    ///< an endpoint of a later release
 inline constexpr int kUnknownMessage = 1008;  ///< "message/mark" of a message the player does not have
 inline constexpr int kLoginExpired = 1100;    ///< token unknown, expired, or issued to another device
+inline constexpr int kPhoneNotMatch = 1104;   ///< "cash/bind_phone/start": not a phone number
+inline constexpr int kInvalidCode = 1105;     ///< "cash/apply/commit": no such code, wrong, expired or used
+inline constexpr int kEmailUsed = 1106;       ///< "zorbo/register": another player's wallet has this address
 inline constexpr int kSyncGap = 1200;         ///< "change_begin" lies beyond the player's last change + 1
 inline constexpr int kBadCommand = 1201;      ///< the command cannot be read, or holds a change that cannot have happened
+inline constexpr int kTooManyCodes = 1301;    ///< the phone or address had its codes for the day
+inline constexpr int kTooManyTries = 1302;    ///< the code was tried too often; ask for a new one
+inline constexpr int kNotEnoughFunds = 1303;  ///< the cash-out's price is above the balance
+inline constexpr int kOutOfStock = 1304;      ///< the catalogue item has no stock left
+inline constexpr int kWalletNotReady = 1305;  ///< the wallet step asked for needs the one before it
 inline constexpr int kServerError = 1500;     ///< the server failed (HTTP 500); the client retries
 
 }  // namespace pegfall::server::api

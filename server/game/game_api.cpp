@@ -76,11 +76,13 @@ bool IsKnownPath(std::string_view endpoint) {
   static constexpr std::string_view kPaths[] = {api::kUpgradeCheck, api::kGuestLogin, api::kAutoLogin,
                                                 api::kPassDayLogin, api::kConfigs,   api::kSync,
                                                 api::kMessageList,  api::kMessageMark, api::kFlyerId,
-                                                api::kOrganic,      api::kOtherAd,   api::kLottoInfo};
+                                                api::kOrganic,      api::kOtherAd,   api::kLottoInfo,
+                                                api::kPhoneStart,   api::kCashCommit, api::kCashHistory,
+                                                api::kWalletRegister, api::kWalletResend, api::kWalletCommit};
   return std::find(std::begin(kPaths), std::end(kPaths), endpoint) != std::end(kPaths) || IsLaterPath(endpoint);
 }
 
-std::string LoginText(const GameContext& context, const LoginResult& login) {
+std::string LoginText(const GameContext& context, const LoginResult& login, const std::optional<std::string>& wallet) {
   const Account& a = login.account;
   Json tags = Json::parse(a.abtestTags, nullptr, /*allow_exceptions=*/false);
   if (!tags.is_object()) tags = Json::object();
@@ -97,6 +99,7 @@ std::string LoginText(const GameContext& context, const LoginResult& login) {
   WriteBalance(out, login.balance);
   out.Key("abtest_tags").Raw(Dump(tags));
   out.Key("is_organic").Int(a.isOrganic ? 1 : 0);
+  if (wallet) out.Key("zorbo_wallet").Raw(*wallet);
   out.EndObject();
   return out.Take();
 }
@@ -113,7 +116,10 @@ GameApi::GameApi(const GameContext& context)
     : mContext(context),
       mVerifier(context.config.security.signingKey, context.config.security.timestampWindowSeconds, context.clock),
       mSync(context),
-      mLogin(context, mSync) {}
+      mLogin(context, mSync),
+      mCodes(context.config.cashOut.codes, context.config.security.signingKey),
+      mCash(context, mCodes),
+      mWallet(context, mCodes) {}
 
 HttpReply GameApi::Refused(HttpRefusal refusal) const {
   switch (refusal) {
@@ -131,6 +137,7 @@ HttpReply GameApi::Refused(HttpRefusal refusal) const {
 
 HttpReply GameApi::Handle(const HttpRequest& request) const {
   const std::string_view path = request.path;
+  if (path == api::kWalletConfirmLink && request.method == "GET") return OpenWalletLink(request);
   if (path.substr(0, kPrefix.size()) != kPrefix || !IsKnownPath(path.substr(kPrefix.size()))) {
     return Envelope(mContext, api::kUnknownPath, "no such endpoint", nullptr, 404);
   }
@@ -172,8 +179,12 @@ HttpReply GameApi::Handle(const HttpRequest& request) const {
                              : endpoint == api::kAutoLogin ? LoginKind::Auto
                                                            : LoginKind::PassDay;
       LoginResult login;
-      store.Write([&](StoreTx& tx) { login = mLogin.Login(tx, kind, params, token); });
-      data = LoginText(mContext, login);
+      std::optional<std::string> wallet;
+      store.Write([&](StoreTx& tx) {
+        login = mLogin.Login(tx, kind, params, token);
+        wallet = WalletService::LoginJson(tx, login.account.userId);
+      });
+      data = LoginText(mContext, login, wallet);
     } else if (endpoint == api::kSync) {
       Account account;
       SyncResult result;
@@ -236,6 +247,25 @@ HttpReply GameApi::Handle(const HttpRequest& request) const {
       JsonText out;
       WriteLottoInfo(out, mContext.lotto.View(state.lotto, account.userId, now));
       data = out.Take();
+    } else if (endpoint == api::kPhoneStart) {
+      store.Write([&](StoreTx& tx) { mCash.StartPhoneVerify(tx, player(tx), params); });
+      data = "{}";
+    } else if (endpoint == api::kCashCommit) {
+      CommitResult result;
+      store.Write([&](StoreTx& tx) { result = mCash.Commit(tx, player(tx), params); });
+      if (result.refusal) throw *result.refusal;
+      data = std::move(result.reply);
+    } else if (endpoint == api::kCashHistory) {
+      store.Read([&](StoreTx& tx) { data = mCash.History(tx, player(tx)); });
+    } else if (endpoint == api::kWalletRegister) {
+      store.Write([&](StoreTx& tx) { mWallet.Register(tx, player(tx), params); });
+      data = "{}";
+    } else if (endpoint == api::kWalletResend) {
+      store.Write([&](StoreTx& tx) { mWallet.Resend(tx, player(tx)); });
+      data = "{}";
+    } else if (endpoint == api::kWalletCommit) {
+      store.Write([&](StoreTx& tx) { mWallet.CommitInfo(tx, player(tx), params); });
+      data = "{}";
     } else {  // a path of a later release
       store.Read([&](StoreTx& tx) { player(tx); });
       throw Refusal(api::kNotAvailable, "not available yet");
@@ -248,6 +278,21 @@ HttpReply GameApi::Handle(const HttpRequest& request) const {
     spdlog::error("{}: failed: {}", endpoint, e.what());
     return Envelope(mContext, api::kServerError, "server error", nullptr, 500);
   }
+}
+
+HttpReply GameApi::OpenWalletLink(const HttpRequest& request) const {
+  const ParamDecode decoded = DecodeQuery(request.query);
+  const auto code = decoded ? decoded.params.find("code") : decoded.params.end();
+  std::string page;
+  try {
+    mContext.store.Write([&](StoreTx& tx) {
+      page = mWallet.OpenLink(tx, code == decoded.params.end() ? std::string_view() : std::string_view(code->second));
+    });
+  } catch (const std::exception& e) {
+    spdlog::error("wallet link: failed: {}", e.what());
+    return {500, "The server failed; try the link again later.\n", "text/plain;charset=utf-8"};
+  }
+  return {200, page + "\n", "text/plain;charset=utf-8"};
 }
 
 }  // namespace pegfall::server

@@ -5,9 +5,12 @@
 // {"code", "time", "message", "data"}. Every request gets an envelope,
 // whatever it holds.
 #include "server/auth/request_verifier.h"
+#include "server/game/cash_service.h"
+#include "server/game/codes.h"
 #include "server/game/game_context.h"
 #include "server/game/login_service.h"
 #include "server/game/sync_service.h"
+#include "server/game/wallet_service.h"
 #include "server/http/http_types.h"
 
 namespace pegfall::server {
@@ -21,10 +24,16 @@ class GameApi {
   HttpReply Refused(HttpRefusal refusal) const;
 
  private:
+  /// The wallet mail's link, opened in a browser: unsigned, answered with a line of text.
+  HttpReply OpenWalletLink(const HttpRequest& request) const;
+
   const GameContext& mContext;
   RequestVerifier mVerifier;
   SyncService mSync;
   LoginService mLogin;
+  Codes mCodes;
+  CashService mCash;
+  WalletService mWallet;
 };
 
 }  // namespace pegfall::server

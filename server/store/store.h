@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "server/store/cash_store.h"
+
 namespace pegfall::server {
 
 struct NewAccount {
@@ -210,6 +212,9 @@ class StoreTx {
   virtual void SaveLottoTicket(const LottoTicketRecord& ticket) = 0;
   /// Every ticket of game day `day`, by user id.
   virtual std::vector<LottoTicketRecord> LottoTickets(std::int64_t day) = 0;
+
+  /// The cash-out tables, in this same transaction.
+  virtual CashTx& Cash() = 0;
 };
 
 class Store {

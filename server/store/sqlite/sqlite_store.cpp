@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/store/sqlite/sqlite_cash_tx.h"
 #include "server/store/sqlite/sqlite_db.h"
 
 namespace pegfall::server {
@@ -139,6 +140,8 @@ CREATE TABLE lotto_tickets (
   PRIMARY KEY (day, user_id)
 );
 )sql",
+    // 3: cash-outs with their holds, one-time codes, wallets and the outbox.
+    kCashSchemaMigration,
 };
 constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
 
@@ -220,7 +223,9 @@ Message ReadMessage(const Query& q) {
 
 class SqliteTx final : public StoreTx {
  public:
-  explicit SqliteTx(SqliteDb& db) : mDb(db) {}
+  explicit SqliteTx(SqliteDb& db) : mDb(db), mCash(db) {}
+
+  CashTx& Cash() override { return mCash; }
 
   std::optional<Account> FindAccount(std::int64_t userId) override {
     Query q = mDb.Prepare("SELECT " PEGFALL_ACCOUNT_COLUMNS " FROM accounts WHERE user_id = ?");
@@ -550,6 +555,7 @@ class SqliteTx final : public StoreTx {
 
  private:
   SqliteDb& mDb;
+  SqliteCashTx mCash;
 };
 
 struct WriteJob {
