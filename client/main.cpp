@@ -15,6 +15,8 @@
 #include "client/i18n/language_manager.h"
 #include "client/launch/main_mode_hooks.h"
 #include "client/launch/mo_launch.h"
+#include "client/launch/sdk_connection.h"
+#include "client/sdk/native_stand_in.h"
 #include "engine/app/app.h"
 #include "engine/app/log.h"
 #include "engine/audio/audio_service.h"
@@ -51,6 +53,10 @@ int main(int argc, char** argv) {
   std::string platform;
   cli.add_option("--platform", platform, "take this phone platform's paths instead of the settings file's")
       ->check(CLI::IsMember({"android", "ios", "editor"}));
+  std::string ads = "complete";
+  cli.add_option("--ads", ads, "how the desktop's stand-in adverts answer: watched to the end, closed early, none ready")
+      ->check(CLI::IsMember({"complete", "incomplete", "not-ready"}))
+      ->capture_default_str();
   CLI11_PARSE(cli, argc, argv);
 
   if (!ParseWindowSize(window, options.width, options.height)) {
@@ -77,6 +83,10 @@ int main(int argc, char** argv) {
         LanguageManager* language = LanguageManager::Instance(app);
         return language ? language->FindText(key) : std::nullopt;
       };
+      SdkConnection::Install(app);
+      NativeStandIn::Get(app).SetVideoAnswer(ads == "complete"     ? NativeStandIn::VideoAnswer::Complete
+                                             : ads == "incomplete" ? NativeStandIn::VideoAnswer::Incomplete
+                                                                   : NativeStandIn::VideoAnswer::NotReady);
       app.Get<MoLaunch>().Start();
     }
     return app.Run();

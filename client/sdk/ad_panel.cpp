@@ -105,6 +105,7 @@ void AdPanel::OnShow() {
   notOranicBtn->SetActive(true);
   ab = ServerABTestData::Of(app).GetServerABTestInfo(ABTestType::Ball_AD).value_or("X");
   RefreshGroupB();
+  OnJackpotTime();
 }
 
 void AdPanel::RefreshGroupB() {
@@ -184,9 +185,7 @@ void AdPanel::OnVideoClosed() {
   }
   economy::StateMachine* machine = Machine(app);
   if (!machine) return;
-  if (addBallEffect)
-    addBallEffect(addBalls, ads.network_id(), ads.ad_source());
-  else
+  if (!addBallEffect || !addBallEffect(addBalls, ads.network_id(), ads.ad_source()))
     machine->RecoverBall(addBalls, ads.network_id(), ads.ad_source());
   PlayerData::Account(app).AddPowerBuyTimes(app);
   machine->ReduceAdTimes();

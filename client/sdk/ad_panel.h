@@ -40,9 +40,10 @@ class AdPanel final : public PanelBase {
   static void Open(engine::App& app);
 
   /// Shows the add-ball effect, which credits `balls` through the state machine
-  /// with the video's network (set by the board; unset, the balls are credited
-  /// at once, without the effect).
-  std::function<void(int balls, const std::string& networkId, const std::string& adSource)> addBallEffect;
+  /// with the video's network (set by the composition root to the board's
+  /// effect layer). Unset or answering false (no effect layer on screen), the
+  /// panel credits the balls itself, at once.
+  std::function<bool(int balls, const std::string& networkId, const std::string& adSource)> addBallEffect;
   /// The big-win banner with an amount and its currency (set by the slot
   /// machine's win presentation; unset, the jackpot is paid without it).
   std::function<void(float amount, CurrencyType currency)> bigWinBanner;
