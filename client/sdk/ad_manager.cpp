@@ -14,6 +14,7 @@
 #include "client/framework/g_event_id.h"
 #include "client/framework/game_tools_ui.h"
 #include "client/framework/json.h"
+#include "client/i18n/language_manager.h"
 #include "client/net/admin_api.h"
 #include "client/net/api_manager.h"
 #include "client/sdk/android_native.h"
@@ -58,7 +59,7 @@ void AdManager::PlayRewardVideo(AdType type) {
 
 bool AdManager::ShowRewardVideo(AdType type, EventCallback<> onClosed, std::string_view notReadyEvent) {
   if (!RewardVideoReady()) {
-    GameTools::ShowTips(mApp, "string_ad_not_ready");
+    GameTools::ShowTips(mApp, LanguageManager::Text(mApp, "string_ad_not_ready"));
     Analytics::EventTrigger(mApp, notReadyEvent);
     return false;
   }

@@ -12,6 +12,7 @@
 #include "client/framework/game_tools_ui.h"
 #include "client/framework/panel_mgr.h"
 #include "client/framework/time_util.h"
+#include "client/i18n/language_manager.h"
 #include "client/net/api_manager.h"
 #include "client/net/player_data_server.h"
 #include "client/sdk/ad_manager.h"
@@ -99,7 +100,7 @@ void AdPanel::OnShow() {
   engine::App& app = GetApp();
   economy::StateMachine* machine = Machine(app);
   const int left = machine ? machine->GetTodayADBallCount() : 0;
-  freeChances->SetText(GameTools::Localized(app, "string_today_free_chance") + ":" + std::to_string(left));
+  freeChances->SetText(LanguageManager::Text(app, "string_today_free_chance") + ":" + std::to_string(left));
   videoBtn->SetActive(false);
   dollarBtn->SetActive(false);
   notOranicBtn->SetActive(true);
@@ -161,12 +162,12 @@ void AdPanel::OnVideoButton() {
   engine::App& app = GetApp();
   economy::StateMachine* machine = Machine(app);
   if (!machine || machine->GetTodayADBallCount() <= 0) {
-    GameTools::ShowTips(app, GameTools::Localized(app, "string_nochance_today"));
+    GameTools::ShowTips(app, LanguageManager::Text(app, "string_nochance_today"));
     return;
   }
   AdManager& ads = AdManager::Get(app);
   if (!ads.RewardVideoReady()) {
-    GameTools::ShowTips(app, GameTools::Localized(app, "string_ad_not_ready"));
+    GameTools::ShowTips(app, LanguageManager::Text(app, "string_ad_not_ready"));
     Analytics::EventTrigger(app, "Ad_not_ready");
     return;
   }
@@ -180,7 +181,7 @@ void AdPanel::OnVideoClosed() {
   EventCenter::Get(app).Remove(GEventId::kRewardVideoClose, EventCallback<>(this, &AdPanel::OnVideoClosed));
   if (!ads.isComplete()) {
     Analytics::EventTrigger(app, "Ball_add_AD_fail");
-    GameTools::ShowTips(app, GameTools::Localized(app, "string_ad_not_complete"));
+    GameTools::ShowTips(app, LanguageManager::Text(app, "string_ad_not_complete"));
     return;
   }
   economy::StateMachine* machine = Machine(app);

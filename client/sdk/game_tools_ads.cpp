@@ -42,6 +42,4 @@ void EventTrigger_NewSlots_AD(engine::App& app) {
 
 void SetToken2xGroupSource(engine::App& app, std::function<int()> group) { app.Get<Token2xGroup>().source = std::move(group); }
 
-std::string Localized(engine::App&, std::string_view key) { return std::string(key); }
-
 }  // namespace GameTools

@@ -1,9 +1,7 @@
 #pragma once
 // The analytics helpers every video placement shares: the A/B events of a
-// complete video and the revenue report, and the texts the SDK's screens show.
+// complete video.
 #include <functional>
-#include <string>
-#include <string_view>
 
 namespace engine {
 class App;
@@ -18,8 +16,5 @@ void EventTrigger_NewSlots_AD(engine::App& app);
 /// Where the double-token panel's applied display group (−1…−3; 0 until it
 /// applies one) is read; set by that panel. Unset, the group counts as 0.
 void SetToken2xGroupSource(engine::App& app, std::function<int()> group);
-
-/// The text of a language-table key, in the player's language.
-std::string Localized(engine::App& app, std::string_view key);
 
 }  // namespace GameTools

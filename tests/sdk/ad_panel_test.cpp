@@ -68,7 +68,7 @@ TEST_F(AdPanelTest, AWatchedVideoPaysThirtyBallsBookedWithItsNetwork) {
   const int before = machine.GetBallCount();
   OpenPanel();
   ASSERT_TRUE(Panel().isShow);
-  EXPECT_EQ(Panel().freeChances->GetText(), "string_today_free_chance:5");
+  EXPECT_EQ(Panel().freeChances->GetText(), "Free chances today:5");
   EXPECT_TRUE(Panel().notOranicBtn->ActiveSelf());
   EXPECT_FALSE(Panel().videoBtn->ActiveSelf());
   EXPECT_FALSE(Panel().dollarBtn->ActiveSelf());
