@@ -1,15 +1,16 @@
-// One fixed step of the real board with 50 balls in flight, against raw
-// Box2D stepping the same bodies, in one run.
+// One fixed step of the real board with 10, 50 or 200 balls in flight,
+// against raw Box2D stepping the same bodies, in one run.
 //
-//   BM_RawBox2D      the colliders the board scene has at login (cells,
-//                    cell triggers, walls, hole, passes, kill zone) as bare
-//                    Box2D bodies, 50 balls, the hole sliding; Step only.
+//   BM_RawBox2D      the colliders a warmed-up board scene has (cells, cell
+//                    triggers, walls, hole, passes, kill zone), read again
+//                    for every repetition, as bare Box2D bodies, the same
+//                    number of balls, the hole sliding; Step only.
 //   BM_BoardStep     the App's fixed phase with the scene's components:
 //                    physics sync and step, collision and trigger delivery,
 //                    block hits and payouts, refills, passes, the state
 //                    machine's calls, FixedUpdate of every component.
 //
-// Both keep 50 balls in flight the same way, outside the timed part: a ball
+// Both keep their balls in flight the same way, outside the timed part: a ball
 // that reaches the kill zone, or has been on the board longer than
 // kMaxFlightSeconds, is dropped again from the drop line at a fresh x.
 // Prints ours / raw last. The board's counters say where its step goes: the
@@ -33,6 +34,7 @@
 #include <vector>
 
 #include "bench/board/board_scene.h"
+#include "bench/support/goals.h"
 #include "bench/support/median_reporter.h"
 #include "client/board/ball_attr.h"
 #include "client/board/hole_attr.h"
@@ -50,7 +52,6 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 constexpr float kScale = engine::PhysicsWorld::kMetresPerUnit;
-constexpr int kBalls = 50;
 constexpr int kWarmUpSteps = 600;
 /// A ball resting on a block for good would leave the raw board with fewer
 /// balls in flight than the real one (where resting balls wear blocks away).
@@ -82,13 +83,9 @@ struct Geometry {
   float killTop = 0;
 };
 
-/// Reads the colliders of the built and entered scene, so the baseline
-/// steps exactly the cells, walls and sensors the board has.
-Geometry SceneGeometry() {
-  boardbench::DataFolder folder;
-  engine::App app(boardbench::Options(folder, true));
-  boardbench::BoardScene scene(app);
-  app.AdvanceFrames(1);
+/// Reads the colliders of a built and entered scene, so the baseline steps
+/// exactly the cells, walls and sensors the board has at that moment.
+Geometry SceneGeometry(engine::App& app) {
   Geometry g;
   for (engine::Component* c : app.AllComponents()) {
     auto* collider = dynamic_cast<engine::Collider*>(c);
@@ -104,11 +101,6 @@ Geometry SceneGeometry() {
     if (o.Name() == "KillZone") g.killTop = o.Position().y + shapes[0].halfSize.y;
     g.pieces.push_back(std::move(piece));
   }
-  return g;
-}
-
-const Geometry& TheGeometry() {
-  static const Geometry g = SceneGeometry();
   return g;
 }
 
@@ -129,9 +121,8 @@ class AverageMaterials final : public b2ContactListener {
 
 class RawBoard {
  public:
-  RawBoard() : mWorld(b2Vec2(0, -pegfall_fight::kGravity * kScale)) {
+  RawBoard(const Geometry& g, int balls) : mWorld(b2Vec2(0, -pegfall_fight::kGravity * kScale)), mBallCount(balls) {
     mWorld.SetContactListener(&mListener);
-    const Geometry& g = TheGeometry();
     mKillTop = g.killTop;
     for (const StaticPiece& piece : g.pieces) {
       b2BodyDef bd;
@@ -188,7 +179,7 @@ class RawBoard {
       ++(gone ? left : stuckOut);
       Place(ball);
     }
-    for (int i = 0; i < maxNew && static_cast<int>(mBalls.size()) < kBalls; ++i) {
+    for (int i = 0; i < maxNew && static_cast<int>(mBalls.size()) < mBallCount; ++i) {
       b2BodyDef bd;
       bd.type = b2_dynamicBody;
       bd.bullet = true;
@@ -225,6 +216,7 @@ class RawBoard {
 
   AverageMaterials mListener;
   b2World mWorld;
+  int mBallCount;
   std::vector<Ball> mBalls;
   b2Body* mHole = nullptr;
   float mHoleX = 0;
@@ -238,7 +230,7 @@ class RawBoard {
 
 class Board {
  public:
-  Board() : mApp(boardbench::Options(mFolder, true)), mScene(mApp) {
+  explicit Board(int balls) : mApp(boardbench::Options(mFolder, true)), mScene(mApp), mBallCount(balls) {
     mWatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (mWatch >= 0) inotify_add_watch(mWatch, mFolder.Path().c_str(), IN_MOVED_TO);
     // First and last of the fixed phase: Physics hooks, FixedUpdate of every
@@ -290,7 +282,7 @@ class Board {
       ball->Die();
     }
     mBorn = std::move(born);
-    for (int i = 0; i < maxNew && mScene.InFlight() < kBalls; ++i) {
+    for (int i = 0; i < maxNew && mScene.InFlight() < mBallCount; ++i) {
       mScene.Drop(mDrops.Next());
       for (BallAttr* ball : balls.UseList()) mBorn.try_emplace(ball, now);
     }
@@ -298,6 +290,7 @@ class Board {
   }
 
   int InFlight() { return mScene.InFlight(); }
+  engine::App& App() { return mApp; }
   int Syncs() const { return mScene.syncs; }
   /// Changes the state machine has recorded so far (hits, fills, passes, balls).
   int Changes() { return mScene.Machine().SnapShot().mChangeIndex; }
@@ -350,6 +343,7 @@ class Board {
   int mWatch = -1;
   engine::App mApp;
   boardbench::BoardScene mScene;
+  int mBallCount;
   std::map<BallAttr*, double> mBorn;
   DropPoints mDrops;
   Steady::time_point mStart, mAfterPhysics;
@@ -357,8 +351,24 @@ class Board {
   int mSteps = 0;
 };
 
+void WarmUp(Board& board) {
+  for (int i = 0; i < kWarmUpSteps; ++i) {
+    board.Step();
+    board.KeepInFlight(1);
+  }
+}
+
 void BM_RawBox2D(benchmark::State& state) {
-  RawBoard board;
+  const int balls = static_cast<int>(state.range(0));
+  Geometry geometry;
+  {
+    // The scene as the real side has it after the same warm-up: refilled
+    // and converted cells included.
+    Board real(balls);
+    WarmUp(real);
+    geometry = SceneGeometry(real.App());
+  }
+  RawBoard board(geometry, balls);
   for (int i = 0; i < kWarmUpSteps; ++i) {
     board.Step();
     board.KeepInFlight(1);
@@ -368,18 +378,17 @@ void BM_RawBox2D(benchmark::State& state) {
     const auto start = Steady::now();
     board.Step();
     state.SetIterationTime(std::chrono::duration<double>(Steady::now() - start).count());
-    board.KeepInFlight(kBalls);
+    board.KeepInFlight(balls);
   }
   state.counters["left"] = board.left;
   state.counters["stuck"] = board.stuckOut;
+  state.counters["colliders"] = static_cast<double>(geometry.pieces.size());
 }
 
 void BM_BoardStep(benchmark::State& state) {
-  Board board;
-  for (int i = 0; i < kWarmUpSteps; ++i) {
-    board.Step();
-    board.KeepInFlight(1);
-  }
+  const int balls = static_cast<int>(state.range(0));
+  Board board(balls);
+  WarmUp(board);
   board.left = board.stuckOut = 0;
   board.physicsSeconds = 0;
   double inFlight = 0, fixed = 0;
@@ -392,7 +401,7 @@ void BM_BoardStep(benchmark::State& state) {
     fixed += seconds;
     board.saves += board.Saves();
     const int others = board.otherSaves;
-    board.KeepInFlight(kBalls);
+    board.KeepInFlight(balls);
     board.Saves();  // the drops' saves are not the step's
     board.otherSaves = others;
     inFlight += board.InFlight();
@@ -416,19 +425,23 @@ void BM_BoardStep(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::RegisterBenchmark("BM_RawBox2D", BM_RawBox2D)->UseManualTime()->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("BM_BoardStep", BM_BoardStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  for (int balls : {10, 50, 200}) {
+    benchmark::RegisterBenchmark("BM_RawBox2D", BM_RawBox2D)->Arg(balls)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_BoardStep", BM_BoardStep)->Arg(balls)->UseManualTime()->Unit(benchmark::kMicrosecond);
+  }
+  std::vector<char*> args = pegbench::Interleaved(argc, argv);
+  int count = static_cast<int>(args.size()) - 1;
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
   pegbench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double raw = reporter.Micros("BM_RawBox2D"), ours = reporter.Micros("BM_BoardStep");
-  if (raw > 0 && ours > 0) {
-    constexpr double kGoal = 1.5;
-    std::printf("\n| balls | raw Box2D (µs/step) | board fixed step (µs/step) | ratio |\n|---:|---:|---:|---:|\n");
-    std::printf("| %d | %.1f | %.1f | %.2f× |\n", kBalls, raw, ours, ours / raw);
-    std::printf("\ngoal: ratio ≤ %.2f× — %s\n", kGoal, ours / raw <= kGoal ? "met" : "MISSED");
+  pegbench::Goals goals;
+  std::printf("\n| balls | raw Box2D (µs/step) | board fixed step (µs/step) | ratio |\n|---:|---:|---:|---:|\n");
+  for (const char* balls : {"10", "50", "200"}) {
+    const double raw = reporter.Micros("BM_RawBox2D", balls), ours = reporter.Micros("BM_BoardStep", balls);
+    std::printf("| %s | %.1f | %.1f | %.2f× |\n", balls, raw, ours, raw > 0 ? ours / raw : 0.0);
+    goals.RatioAtMost(std::string("board fixed phase, ") + balls + " balls: ours / raw Box2D", ours, raw, 1.5, "us");
   }
   benchmark::Shutdown();
-  return 0;
+  return goals.Finish();
 }

@@ -1,11 +1,23 @@
-// Resident memory of the board over ten minutes of scripted play in virtual
-// time: a headless App (null renderer) running frames of 1/60 s, a tap on
-// the play area every 0.4 s at a fresh x, the sync stand-in confirming the
-// change log as a reachable server would. VmRSS is read from
-// /proc/self/status once the scene is built and entered, then after every
-// minute; growth is the 10-minute figure over the 1-minute one.
+// Resident memory of the windowed client over thirty minutes of scripted
+// play in virtual time: the board in a real 720x1280 window through the SDL
+// software renderer, every frame drawn, a tap on the play area every 0.4 s
+// at a fresh x, the sync stand-in confirming the change log as a reachable
+// server would. VmRSS and its parts are read from /proc/self/status once the
+// scene is built and entered, then after every minute. Goal: the client's own
+// memory (RssAnon: heap, textures, pools) flat within 5 % from minute 3 to the
+// last. VmRSS is printed too, but its file-backed part (libraries, fonts) is
+// whatever the kernel keeps cached: on a busy machine it drops by tens of MB
+// mid-run.
 //
-//   bench_board_memory [--minutes N]
+// Drawing every frame of 1/60 s would make thirty game minutes take over an
+// hour on the software renderer, so frames are 0.1 s of game time each by
+// default (five fixed steps, one drawing): the same play, timers, countdown
+// texts and effects, drawn ten times a game second. `--frame-seconds 0.016667`
+// runs it unscaled.
+//
+// Needs an X display (run under `xvfb-run -a`).
+//
+//   bench_board_memory [--minutes N] [--frame-seconds S]
 #include <malloc.h>
 
 #include <algorithm>
@@ -18,9 +30,9 @@
 #include <vector>
 
 #include "bench/board/board_scene.h"
+#include "bench/support/goals.h"
 #include "client/board/ball_controller.h"
 #include "engine/app/app.h"
-#include "engine/audio/audio_service.h"
 #include "engine/scene/component.h"
 
 namespace {
@@ -64,17 +76,28 @@ Sample Take(boardbench::BoardScene& scene, double minutes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int minutes = 10;
+  int minutes = 30;
+  double frameSeconds = 0.1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--minutes") == 0 && i + 1 < argc) {
-      minutes = std::max(1, std::atoi(argv[++i]));
+      minutes = std::max(4, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--frame-seconds") == 0 && i + 1 < argc) {
+      frameSeconds = std::clamp(std::atof(argv[++i]), 0.001, 0.2);
     } else {
-      std::fprintf(stderr, "usage: bench_board_memory [--minutes N]\n");
+      std::fprintf(stderr, "usage: bench_board_memory [--minutes N (>= 4)] [--frame-seconds S]\n");
       return 2;
     }
   }
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    std::fprintf(stderr, "bench_board_memory: needs an X display (run it under xvfb-run -a)\n");
+    return 2;
+  }
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  setenv("SDL_RENDER_VSYNC", "0", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
   boardbench::DataFolder folder;
-  engine::App app(boardbench::Options(folder, true));
+  engine::App app(boardbench::Options(folder, false));
   boardbench::BoardScene scene(app);
   app.AdvanceFrames(1);
 
@@ -83,8 +106,8 @@ int main(int argc, char** argv) {
   std::uniform_real_distribution<float> x(-1.3f, 1.3f);
   double nextTap = 0;
   int taps = 0, dropped = 0;
-  const long frames = static_cast<long>(minutes * 60.0 / engine::App::kHeadlessFrameDelta + 0.5);
-  const long perMinute = static_cast<long>(60.0 / engine::App::kHeadlessFrameDelta + 0.5);
+  const long frames = static_cast<long>(minutes * 60.0 / frameSeconds + 0.5);
+  const long perMinute = static_cast<long>(60.0 / frameSeconds + 0.5);
   for (long frame = 1; frame <= frames; ++frame) {
     const bool tap = app.Time().Time() >= nextTap;
     const int before = scene.Machine().GetBallCount();
@@ -93,15 +116,15 @@ int main(int argc, char** argv) {
       nextTap += kTapEvery;
       ++taps;
     }
-    app.Frame(engine::App::kHeadlessFrameDelta);
+    app.Frame(frameSeconds);
     // Pass rewards add balls too; a tap's frame where the count fell dropped one.
     if (tap && scene.Machine().GetBallCount() < before) ++dropped;
     scene.Pump();
     if (frame % perMinute == 0) samples.push_back(Take(scene, static_cast<double>(frame / perMinute)));
   }
 
-  std::printf("%d min of virtual time, %d taps, %d of them dropped a ball, %d syncs confirmed, %zu sounds recorded\n\n",
-              minutes, taps, dropped, scene.syncs, app.Get<engine::AudioService>().Played().size());
+  std::printf("%d min of virtual time in frames of %.4f s, %d taps, %d of them dropped a ball, %d syncs confirmed\n\n",
+              minutes, frameSeconds, taps, dropped, scene.syncs);
   std::printf(
       "| minute | VmRSS (kB) | RssAnon | RssFile | heap in use (kB) | heap held | live components | balls made | "
       "open log (chars) | pending sections |\n");
@@ -109,10 +132,12 @@ int main(int argc, char** argv) {
   for (const Sample& s : samples)
     std::printf("| %.0f | %ld | %ld | %ld | %zu | %zu | %zu | %zu | %zu | %zu |\n", s.minutes, s.rssKb, s.anonKb,
                 s.fileKb, s.heapKb, s.arenaKb, s.components, s.balls, s.logChars, s.pending);
-  const long start = samples.front().rssKb, one = samples.size() > 1 ? samples[1].rssKb : -1,
-             last = samples.back().rssKb;
-  std::printf("\nVmRSS: start %ld kB, 1 min %ld kB, %d min %ld kB; growth %d min / 1 min = %.3f×; VmHWM %ld kB\n",
-              start, one, minutes, last, minutes, one > 0 ? static_cast<double>(last) / static_cast<double>(one) : 0.0,
-              StatusKb("VmHWM"));
-  return 0;
+  constexpr std::size_t kSettled = 3;  // the first minutes fill pools, caches and atlases
+  const long settled = samples[kSettled].anonKb, last = samples.back().anonKb;
+  std::printf("\nRssAnon: start %ld kB, minute %zu %ld kB, minute %d %ld kB; VmRSS at the end %ld kB, VmHWM %ld kB\n",
+              samples.front().anonKb, kSettled, settled, minutes, last, samples.back().rssKb, StatusKb("VmHWM"));
+  pegbench::Goals goals;
+  goals.RatioAtMost("windowed client memory (RssAnon), minute " + std::to_string(minutes) + " / minute 3",
+                    static_cast<double>(last) / 1024.0, static_cast<double>(settled) / 1024.0, 1.05, "MiB");
+  return goals.Finish();
 }

@@ -1,19 +1,26 @@
-// Cost of one synchronisation after a 30-second burst of play: 600 mixed
+// The client's synchronisation after a 30-second burst of play: 600 mixed
 // economic operations (a ball every 1.5 s or so, its hits and kills, refills,
-// passes, slot spins with and without videos, skills, the wheel), then the
-// monitor's cut, the join of the unconfirmed sections, the money and token
-// totals and the 30 "sync/sync" parameters. The baseline copies the same 30
-// parameter strings, so the ratio prices everything the economy adds to
-// merely handing the texts on.
+// passes, slot spins with and without videos, skills, the wheel), then
+// PlayerDataServer::SyncStateToServer as the monitor calls it: the cut, the
+// join of the unconfirmed sections, the money and token totals, the 30
+// "sync/sync" parameters, the stored shot handed to the file writer, the
+// signed request handed to the transport (a scripted one: no network).
 //
-//   BM_CopyParameters  baseline: copy the 30 parameter strings of a burst
-//   BM_CutJoinSync     cut + join + totals + parameters after the burst
-//   BM_BurstAndSync    the 600 operations themselves and then the same
+//   BM_CutJoinParameters  reference: the economy's part alone (cut, join,
+//                         totals, parameters) on the same burst
+//   BM_ClientSync         the whole path, on the frame thread
+//   frames during syncs   App frames in which a sync is sent and confirmed,
+//                         the saves they cause included (the player record,
+//                         the preferences): the slowest must stay under 16 ms
 //
-// The machine is rebuilt from the login reply outside the timed part.
+// The state machine is rebuilt from a login outside the timed part.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/median_reporter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +31,20 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/goals.h"
+#include "client/data/client_settings.h"
+#include "client/data/game_config.h"
+#include "client/data/player_data.h"
 #include "client/economy/state_machine.h"
 #include "client/economy/sync_parameters.h"
+#include "client/net/net_clock.h"
+#include "client/net/player_data_server.h"
+#include "client/net/system_panels.h"
 #include "engine/app/app.h"
+#include "engine/app/log.h"
+#include "engine/http/fake_http_client.h"
+#include "engine/http/http_service.h"
+#include "engine/storage/file_writer.h"
 #include "tests/economy/economy_fakes.h"
 
 namespace {
@@ -120,109 +138,170 @@ std::vector<SyncParameter> Sync(StateMachine& sm) {
   return economy::SyncParameters(*shot, sm.JoinMoneyChangeShot(), sm.JoinChipsChangeShot());
 }
 
-/// A headless App in a folder of its own, and the host doubles.
-struct World {
-  World() {
+constexpr std::int64_t kClockStart = 1'700'000'000;
+
+/// A client in a folder of its own: settings, the player record, the server
+/// clock on the App's time, the system panels, a scripted game server that
+/// answers every "sync/sync" with a refusal (the flight ends; nothing merges).
+class Client {
+ public:
+  Client() : mFolder(MakeFolder()), mApp(std::make_unique<engine::App>(Options(mFolder))) {
+    engine::App& app = *mApp;
+    mFake = &app.Get<engine::HttpService>().SetBackend(std::make_unique<engine::FakeHttpClient>());
+    mFake->OnMatch([](const engine::HttpRequest& r) { return r.url.find("sync/sync") != std::string::npos; })
+        .Reply(200, R"({"code":5})");
+    ClientSettings settings;
+    settings.apiUrl = settings.testApiUrl = "http://game.test/api/";
+    settings.adminUrl = "http://admin.test:9000";
+    settings.signingKey = "K3yK3yK3yK3yK3yK3yK3yK3yK3yK3y12";
+    settings.adminAuthorization = "bench";
+    settings.savePassword = "bench password";
+    settings.saveSalt.assign(32, 7);
+    GameConfig::Apply(app, settings);
+    PlayerData::Setup(app, {settings.SaveSecretOf(), [] { return 20260101; }});
+    NetClock::Of(app).SetSource([this] { return kClockStart + std::llround(mApp->Time().RealTime()); });
+    SystemPanels::Build(app);
+    app.AdvanceFrames(1);
+  }
+  ~Client() {
+    mApp.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(mFolder, ignored);
+  }
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  engine::App& App() { return *mApp; }
+  PlayerDataServer& Server() { return *PlayerDataServer::Instance(*mApp); }
+
+  /// A fresh login: a new state machine with the burst's queues, no sync in flight.
+  StateMachine& LogIn() {
+    Json info = BurstLogin();
+    info["last_change"] = "10";
+    Server().SetLoginData(Json{{"game_info", info}, {"authorization", "tok-1"}, {"user_id", "1001"},
+                               {"balance", {{"money", 1.25}, {"chips", 500}}}});
+    return *Server().get_stateMachine();
+  }
+  /// Delivers the reply of the sync in flight and finishes the writes asked for.
+  void Settle() {
+    mApp->AdvanceFrames(2);
+    mApp->Get<engine::FileWriter>().Flush();
+  }
+  std::size_t Sent() const { return mFake->Requests().size(); }
+
+ private:
+  static std::filesystem::path MakeFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "pegfall-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
-    folder = pattern;
+    return pattern;
+  }
+  static engine::AppOptions Options(const std::filesystem::path& folder) {
     engine::AppOptions options;
     options.dataDir = folder.string();
     options.seed = 7;
-    app = std::make_unique<engine::App>(options);
+    return options;
   }
-  ~World() {
-    app.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
-  std::unique_ptr<StateMachine> Login() { return std::make_unique<StateMachine>(*app, login, host.Host()); }
 
-  std::filesystem::path folder;
-  std::unique_ptr<engine::App> app;
-  econtest::FakeHost host;
-  Json login = BurstLogin();
-  std::vector<Operation> burst = MakeBurst();
+  std::filesystem::path mFolder;
+  std::unique_ptr<engine::App> mApp;
+  engine::FakeHttpClient* mFake = nullptr;
 };
 
-World& TheWorld() {
-  static World world;
-  return world;
+Client& TheClient() {
+  static Client client;
+  return client;
 }
 
-void BM_CopyParameters(benchmark::State& state) {
-  World& world = TheWorld();
-  auto sm = world.Login();
-  Play(*sm, world.burst);
-  const std::vector<SyncParameter> params = Sync(*sm);
-  std::size_t bytes = 0;
-  for (const SyncParameter& p : params) bytes += p.name.size() + p.value.size();
-  for (auto _ : state) {
-    std::vector<SyncParameter> copy = params;
-    benchmark::DoNotOptimize(copy.data());
-    benchmark::ClobberMemory();
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
-  state.counters["changes"] = sm->GetStateChange().GetChangeIndex() - 10;
+const std::vector<Operation>& TheBurst() {
+  static const std::vector<Operation> burst = MakeBurst();
+  return burst;
 }
 
-void BM_CutJoinSync(benchmark::State& state) {
-  World& world = TheWorld();
+void BM_CutJoinParameters(benchmark::State& state) {
+  Client& client = TheClient();
   for (auto _ : state) {
     state.PauseTiming();
-    auto sm = world.Login();
-    Play(*sm, world.burst);
+    StateMachine& sm = client.LogIn();
+    Play(sm, TheBurst());
     state.ResumeTiming();
-    std::vector<SyncParameter> params = Sync(*sm);
+    std::vector<SyncParameter> params = Sync(sm);
     benchmark::DoNotOptimize(params.data());
-    state.PauseTiming();
-    sm.reset();
-    state.ResumeTiming();
   }
+  state.counters["changes"] = client.Server().get_stateMachine()->GetStateChange().GetChangeIndex() - 10;
 }
 
-void BM_BurstAndSync(benchmark::State& state) {
-  World& world = TheWorld();
+void BM_ClientSync(benchmark::State& state) {
+  Client& client = TheClient();
+  const std::size_t before = client.Sent();
   for (auto _ : state) {
     state.PauseTiming();
-    auto sm = world.Login();
+    client.Settle();
+    StateMachine& sm = client.LogIn();
+    Play(sm, TheBurst());
     state.ResumeTiming();
-    Play(*sm, world.burst);
-    std::vector<SyncParameter> params = Sync(*sm);
-    benchmark::DoNotOptimize(params.data());
-    state.PauseTiming();
-    sm.reset();
-    state.ResumeTiming();
+    client.Server().SyncStateToServer(false);
   }
+  client.Settle();
+  state.counters["sent"] = static_cast<double>(client.Sent() - before) / static_cast<double>(state.iterations());
 }
 
-BENCHMARK(BM_CopyParameters)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CutJoinSync)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BurstAndSync)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CutJoinParameters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClientSync)->Unit(benchmark::kMicrosecond);
 
-/// The table of times and ratios; false when the sync misses `goalMicros`.
-bool PrintRatios(const pegbench::MedianReporter& reporter, double goalMicros) {
-  const double copy = reporter.Micros("BM_CopyParameters");
-  if (copy <= 0) return false;
-  std::printf("\n| part | µs | ratio to copying the parameters |\n|---|---:|---:|\n");
-  std::printf("| copy the 30 parameter strings | %.2f | 1 |\n", copy);
-  for (const char* name : {"BM_CutJoinSync", "BM_BurstAndSync"}) {
-    std::printf("| %s | %.2f | %.1f× |\n", name, reporter.Micros(name), reporter.Micros(name) / copy);
+/// Frame times of a client that plays the burst over `every` frames, syncs,
+/// and plays on for a second (the answer arrives, the saves asked for "soon"
+/// are written), `syncs` times: the slowest frame, in ms. A fresh login
+/// between rounds, outside the timing, gives every round the same burst.
+double SlowestSyncFrame(int syncs, int every) {
+  Client client;
+  engine::App& app = client.App();
+  const std::vector<Operation>& burst = TheBurst();
+  const std::size_t perFrame = burst.size() / static_cast<std::size_t>(every - 1) + 1;
+  std::size_t next = 0;
+  int frame = 0;
+  const int hook = app.AddHook(engine::App::Phase::Update, 0, [&] {
+    StateMachine& sm = *client.Server().get_stateMachine();
+    const std::size_t end = std::min(burst.size(), next + perFrame);
+    Play(sm, std::vector<Operation>(burst.begin() + static_cast<std::ptrdiff_t>(next),
+                                    burst.begin() + static_cast<std::ptrdiff_t>(end)));
+    next = end;
+    if (++frame == every) client.Server().SyncStateToServer(false);
+  });
+  constexpr int kFollowers = 70;  // the answer, the saves a second later
+  double slowest = 0;
+  for (int round = -2; round < syncs; ++round) {  // two rounds of warm-up
+    client.LogIn();
+    next = 0;
+    frame = 0;
+    for (int f = 0; f < every + kFollowers; ++f) {
+      const auto start = std::chrono::steady_clock::now();
+      app.Frame(engine::App::kHeadlessFrameDelta);
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      if (round >= 0) slowest = std::max(slowest, ms);
+    }
   }
-  const double sync = reporter.Micros("BM_CutJoinSync");
-  const bool met = sync > 0 && sync < goalMicros;
-  std::printf("\ngoal: cut, join and parameters under %.0f µs — %s\n", goalMicros, met ? "met" : "MISSED");
-  return met;
+  app.RemoveHook(hook);
+  return slowest;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  engine::SetLogLevel(engine::LogLevel::Warning);
+  std::vector<char*> args = pegbench::Interleaved(argc, argv);
+  int count = static_cast<int>(args.size()) - 1;
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
   pegbench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const bool met = PrintRatios(reporter, 1000);
+  const double slowest = SlowestSyncFrame(200, 30);
+  std::printf("\nslowest frame of 200 rounds of play, sync, answer and saves: %.2f ms\n", slowest);
+  pegbench::Goals goals;
+  const double sync = reporter.Micros("BM_ClientSync"), economy = reporter.Micros("BM_CutJoinParameters");
+  char reference[64];
+  std::snprintf(reference, sizeof reference, "%.1f us (cut, join, parameters)", economy);
+  goals.Below("client sync path, 600 operations (SyncStateToServer)", sync, 1000, "us", reference);
+  goals.Below("slowest frame around syncs and their saves", slowest, 16, "ms");
   benchmark::Shutdown();
-  return met ? 0 : 1;
+  return goals.Finish();
 }

@@ -4,8 +4,6 @@
 // by raw Box2D (the baseline) and through PhysicsWorld with components on
 // every peg and ball, so the ratio prices our syncing and event delivery.
 #include <benchmark/benchmark.h>
-
-#include "bench/support/median_reporter.h"
 #include <box2d/box2d.h>
 
 #include <cstdio>
@@ -14,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/goals.h"
+#include "bench/support/median_reporter.h"
 #include "engine/app/app.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -198,30 +198,30 @@ void Register() {
   }
 }
 
-/// A markdown table of the ratios; false when a ratio misses the goal.
-bool PrintRatios(const pegbench::MedianReporter& reporter, double goal) {
-  bool met = true;
+/// A markdown table of the ratios and one goal per ball count.
+void AddGoals(const pegbench::MedianReporter& reporter, pegbench::Goals& goals) {
+  constexpr double kGoal = 1.25;
   std::printf("\n| balls | raw Box2D (µs/step) | PhysicsWorld (µs/step) | ratio |\n|---:|---:|---:|---:|\n");
   for (const char* balls : {"10", "50", "200"}) {
-    double raw = reporter.Micros("BM_RawBox2D", balls), ours = reporter.Micros("BM_PhysicsWorld", balls);
-    if (raw <= 0 || ours <= 0) continue;
-    double ratio = ours / raw;
-    met = met && ratio <= goal;
-    std::printf("| %s | %.1f | %.1f | %.2f× |\n", balls, raw, ours, ratio);
+    const double raw = reporter.Micros("BM_RawBox2D", balls), ours = reporter.Micros("BM_PhysicsWorld", balls);
+    std::printf("| %s | %.1f | %.1f | %.2f× |\n", balls, raw, ours, raw > 0 ? ours / raw : 0.0);
+    goals.RatioAtMost(std::string("physics step, ") + balls + " balls: PhysicsWorld / raw Box2D", ours, raw, kGoal,
+                      "us");
   }
-  std::printf("\ngoal: ratio ≤ %.2f× — %s\n", goal, met ? "met" : "MISSED");
-  return met;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Register();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::vector<char*> args = pegbench::Interleaved(argc, argv);
+  int count = static_cast<int>(args.size()) - 1;
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
   pegbench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatios(reporter, 1.25);
+  pegbench::Goals goals;
+  AddGoals(reporter, goals);
   benchmark::Shutdown();
-  return 0;
+  return goals.Finish();
 }

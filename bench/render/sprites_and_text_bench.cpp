@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/goals.h"
 #include "bench/support/median_reporter.h"
 
 #include "engine/app/app.h"
@@ -143,10 +144,15 @@ BENCHMARK(RawSdl)->Unit(benchmark::kMillisecond);
 BENCHMARK(Ours)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  std::vector<char*> args = pegbench::Interleaved(argc, argv);
+  int count = static_cast<int>(args.size()) - 1;
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
   pegbench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (reporter.Micros("Ours") > 0 && reporter.Micros("RawSdl") > 0)
-    std::printf("ratio ours / raw SDL (medians): %.3f\n", reporter.Micros("Ours") / reporter.Micros("RawSdl"));
+  pegbench::Goals goals;
+  goals.RatioAtMost("500 sprites + 50 labels frame: ours / raw SDL", reporter.Micros("Ours") / 1000,
+                    reporter.Micros("RawSdl") / 1000, 1.3, "ms");
   benchmark::Shutdown();
+  return goals.Finish();
 }

@@ -21,6 +21,7 @@
 #include "client/app/t_logger.h"
 #include "engine/app/app.h"
 #include "engine/storage/deferred_save.h"
+#include "engine/storage/file_writer.h"
 #include "engine/storage/preferences.h"
 #include "engine/storage/storage.h"
 
@@ -40,9 +41,12 @@ std::string PlayerAccountData::ToString() const { return Json(*this).dump(); }
 
 namespace {
 
+// Saves go to the App's file writer, off the frame; the writer is made
+// first, so it outlives the store and finishes its writes.
 struct PlayerDataStore : engine::Service, RecordKeeper {
-  explicit PlayerDataStore(engine::App& app) : app(app) {
+  explicit PlayerDataStore(engine::App& app) : app(app), writer(app.Get<engine::FileWriter>()) {
     hook = app.AddHook(engine::App::Phase::Render, engine::App::kEndOfFrameOrder, [this] {
+      CheckLastWrite();
       if (soon.Due(this->app.Time().RealTime())) (void)SaveNow();
     });
   }
@@ -55,8 +59,19 @@ struct PlayerDataStore : engine::Service, RecordKeeper {
   void Save() override { (void)PlayerData::Save(app); }
   void SaveSoon() override { PlayerData::SaveSoon(app); }
 
+  // A failed background save is logged and tried again a second later.
+  void CheckLastWrite() {
+    if (!saver || checked || !saver->LastWrite().Done()) return;
+    checked = true;
+    engine::WriteResult result = saver->LastWrite().Result();
+    if (result.Ok()) return;
+    TLogger::Error("the player record could not be saved: " + result.error);
+    soon.Ask();
+  }
+
   bool SaveNow() {
     soon.Written(app.Time().RealTime());
+    checked = false;
     if (!saver || !record) return false;
     try {
       saver->Save(*record);
@@ -68,7 +83,9 @@ struct PlayerDataStore : engine::Service, RecordKeeper {
   }
 
   engine::App& app;
+  engine::FileWriter& writer;
   int hook = 0;
+  bool checked = true;  ///< the last write's outcome was looked at
   engine::DeferredSave soon;
   std::unique_ptr<EncryptedJsonSaver<PlayerData>> saver;
   std::function<int()> today;
@@ -120,6 +137,7 @@ void PlayerData::Setup(engine::App& app, PlayerDataOptions options) {
   if (store.record) throw std::logic_error("PlayerData::Setup after the player record was loaded");
   store.saver =
       std::make_unique<EncryptedJsonSaver<PlayerData>>(app.Get<engine::Storage>().DataDir(), kFileName, options.secret);
+  store.saver->WriteInBackground(store.writer);
   store.today = options.today ? std::move(options.today) : SystemToday;
   RecordKeeper::Install(app, &store);
 }

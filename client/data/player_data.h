@@ -57,8 +57,10 @@ class PlayerData {
   /// Once per App: reads the save (a fresh record runs "new player"), runs
   /// the new-day check and saves.
   static void Load(engine::App& app);
-  /// Writes the record. False, logged, when there is none or the write fails;
-  /// the record in memory stays as it is either way.
+  /// Hands the record to the App's file writer, off the frame. False when
+  /// there is none or it cannot be encrypted. A write that fails is logged at
+  /// the end of a later frame and tried again a second after; the record in
+  /// memory stays as it is either way.
   static bool Save(engine::App& app);
   /// Writes the record at the end of a frame, at most once a second (and when
   /// the App closes): for changes that come many a second (a ball's payouts).

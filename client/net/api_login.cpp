@@ -42,7 +42,7 @@ void APIManager::LoginSuccessful(const Json& data) {
   StateShotCache::Set(app, "");
   if (mServerData) mServerData->SetLoginData(data);
   DataManager::SetInt(app, PrefKeys::GameServerUser, kGameServerUser);
-  app.Get<engine::Preferences>().Save();
+  (void)app.Get<engine::Preferences>().SaveInBackground();
   // The local progress travelled with this login; later logins must not offer it again.
   bNeedUpgrade = false;
   PostFlyerID();

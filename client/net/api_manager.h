@@ -21,6 +21,7 @@
 #include "client/framework/json.h"
 #include "client/app/base_singleton.h"
 #include "client/net/api_request.h"
+#include "engine/storage/file_writer.h"
 
 class TimerVo;
 
@@ -122,8 +123,9 @@ class APIManager : public BaseSingleton<APIManager>, public economy::ServerClock
   std::shared_ptr<APIRequest> SyncState(const economy::StateChangeShot& shot, const Json& moneyChange,
                                         const Json& chipsChange, bool force);
   /// Stores the shot as "StateShotCache": the same 30 members, the two
-  /// "fix_slots" ones as JSON integers.
-  void CacheShot(const economy::StateChangeShot& shot, const Json& moneyChange, const Json& chipsChange);
+  /// "fix_slots" ones as JSON integers. The ticket says when it is on disk.
+  engine::WriteTicket CacheShot(const economy::StateChangeShot& shot, const Json& moneyChange,
+                                const Json& chipsChange);
   /// Routes a "sync/sync" reply (HTTP 200, JSON): code 0 to the typed success
   /// callbacks; a reply that does not read as one to the failure callbacks
   /// with code 0; code 1 opens the maintenance panel as well.

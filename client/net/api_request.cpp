@@ -149,6 +149,7 @@ void APIRequest::Send(double timeout) {
   request.headers = std::move(wire.headers);
   request.body = std::move(wire.body);
   request.timeoutSeconds = timeout;
+  if (mSendAfter) request.sendWhen = [written = *mSendAfter] { return written.Done(); };
   Debuger::Log(mApp, net::RedactForLog(">>>>>开始发出请求" + request.url));
   mInFlight = mApp.Get<engine::HttpService>().Send(std::move(request), [weak](const engine::HttpResponse& response) {
     if (auto self = weak.lock()) self->OnAttemptDone(response);

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "client/framework/json.h"
 #include "engine/http/http_client.h"
+#include "engine/storage/file_writer.h"
 
 namespace engine {
 class App;
@@ -69,6 +71,9 @@ class APIRequest : public std::enable_shared_from_this<APIRequest> {
   /// must be owned by a std::shared_ptr (throws std::logic_error otherwise):
   /// the reply finds it through a weak reference.
   void Send(double timeout);
+  /// Every attempt goes on the wire only once `written` is on disk (the
+  /// stored shot a sync relies on); the frame does not wait for it.
+  void SendAfter(engine::WriteTicket written) { mSendAfter = std::move(written); }
   /// Stops the attempt in flight and drops the handler: the request never reports.
   void Clear();
   bool IsCleared() const { return mCleared; }
@@ -96,6 +101,7 @@ class APIRequest : public std::enable_shared_from_this<APIRequest> {
 
   engine::App& mApp;
   engine::HttpRequestId mInFlight = 0;  ///< the attempt in flight; 0 before the first Send and after completion
+  std::optional<engine::WriteTicket> mSendAfter;
   std::string url;
   std::string method;
   std::unique_ptr<Json> forms;

@@ -17,22 +17,11 @@ void DevLog(engine::App& app, const std::string& line) {
   if (Debuger::EnableLog(app)) Debuger::Log(app, net::RedactForLog(line));
 }
 
-}  // namespace
-
-std::shared_ptr<APIRequest> APIManager::SyncState(const economy::StateChangeShot& shot, const Json& moneyChange,
-                                                  const Json& chipsChange, bool force) {
-  auto request = CreateRequest(MGS_SYNC, "post");
-  for (const economy::SyncParameter& p : economy::SyncParameters(shot, moneyChange, chipsChange))
-    request->AddParam(p.name, p.value);
-  Send(request);
-  if (shot.mBeginIndex < shot.mEndIndex) CacheShot(shot, moneyChange, chipsChange);
-  DevLog(GetApp(), std::string(">>>>>创建同步消息，是否强制: ") + (force ? "True" : "False"));
-  return request;
-}
-
-void APIManager::CacheShot(const economy::StateChangeShot& shot, const Json& moneyChange, const Json& chipsChange) {
+/// The stored shot: the request's parameters, the two "fix_slots" ones as integers.
+engine::WriteTicket StoreShot(engine::App& app, const economy::StateChangeShot& shot,
+                              const std::vector<economy::SyncParameter>& params) {
   Json cache = Json::object();
-  for (const economy::SyncParameter& p : economy::SyncParameters(shot, moneyChange, chipsChange)) {
+  for (const economy::SyncParameter& p : params) {
     if (p.name == "fix_slots_begin")
       cache[p.name] = shot.mBeginShot.mFixSlotsCount;
     else if (p.name == "fix_slots_end")
@@ -40,7 +29,27 @@ void APIManager::CacheShot(const economy::StateChangeShot& shot, const Json& mon
     else
       cache[p.name] = p.value;
   }
-  StateShotCache::Set(GetApp(), cache.dump(-1, ' ', false, Json::error_handler_t::replace));
+  return StateShotCache::Set(app, cache.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+}  // namespace
+
+std::shared_ptr<APIRequest> APIManager::SyncState(const economy::StateChangeShot& shot, const Json& moneyChange,
+                                                  const Json& chipsChange, bool force) {
+  auto request = CreateRequest(MGS_SYNC, "post");
+  const std::vector<economy::SyncParameter> params = economy::SyncParameters(shot, moneyChange, chipsChange);
+  for (const economy::SyncParameter& p : params) request->AddParam(p.name, p.value);
+  // A shot holding changes is on disk before the request that carries it
+  // goes out; the write itself runs off the frame.
+  if (shot.mBeginIndex < shot.mEndIndex) request->SendAfter(StoreShot(GetApp(), shot, params));
+  Send(request);
+  DevLog(GetApp(), std::string(">>>>>创建同步消息，是否强制: ") + (force ? "True" : "False"));
+  return request;
+}
+
+engine::WriteTicket APIManager::CacheShot(const economy::StateChangeShot& shot, const Json& moneyChange,
+                                          const Json& chipsChange) {
+  return StoreShot(GetApp(), shot, economy::SyncParameters(shot, moneyChange, chipsChange));
 }
 
 void APIManager::SyncFinish(APIRequest& request, const std::string& content) {

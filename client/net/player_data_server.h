@@ -48,8 +48,8 @@ class PlayerDataServer : public BaseSingleton<PlayerDataServer>, public economy:
   void OnDestroy() override;
 
   // --- The stored unconfirmed shot -------------------------------------------
-  /// Writes "StateShotCache" (the empty text: none) and saves the preferences at once.
-  void SetStateCache(std::string_view text) override { StateShotCache::Set(GetApp(), text); }
+  /// Writes "StateShotCache" (the empty text: none) and saves the preferences, off the frame.
+  void SetStateCache(std::string_view text) override { (void)StateShotCache::Set(GetApp(), text); }
 
   // --- Synchronisation ---------------------------------------------------------
   /// Cuts the open log and sends every unconfirmed section, or, while a sync

@@ -7,10 +7,10 @@
 #include "engine/app/app.h"
 #include "engine/storage/preferences.h"
 
-void StateShotCache::Set(engine::App& app, std::string_view text) {
+engine::WriteTicket StateShotCache::Set(engine::App& app, std::string_view text) {
   if (Debuger::EnableLog(app)) Debuger::Log(app, net::RedactForLog("存缓存:" + std::string(text)));
   DataManager::SetString(app, PrefKeys::StateShotCache, text);
-  app.Get<engine::Preferences>().Save();
+  return app.Get<engine::Preferences>().SaveInBackground();
 }
 
 std::string StateShotCache::Get(engine::App& app) {

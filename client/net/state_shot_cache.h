@@ -5,15 +5,18 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/file_writer.h"
+
 namespace engine {
 class App;
 }
 
 namespace StateShotCache {
 
-/// Stores `text` and saves the preferences at once: the shot must survive the
-/// process being killed, not only a clean exit.
-void Set(engine::App& app, std::string_view text);
+/// Stores `text` and saves the preferences at once, off the frame: the shot
+/// must survive the process being killed, not only a clean exit. The ticket
+/// says when it is on disk.
+engine::WriteTicket Set(engine::App& app, std::string_view text);
 std::string Get(engine::App& app);
 
 }  // namespace StateShotCache

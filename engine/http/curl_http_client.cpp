@@ -51,6 +51,7 @@ struct Transfer {
   std::vector<HttpHeader> headers;
   std::size_t headerBytes = 0;
   bool tooLarge = false;
+  bool started = false;  ///< handed to the multi handle
   char error[CURL_ERROR_SIZE] = {};
 
   Transfer() = default;
@@ -100,7 +101,8 @@ struct CurlHttpClient::Impl {
   CompletionQueue completions;
 
   ~Impl() {
-    for (auto& [id, t] : transfers) curl_multi_remove_handle(multi, t->easy);
+    for (auto& [id, t] : transfers)
+      if (t->started) curl_multi_remove_handle(multi, t->easy);
     transfers.clear();
     curl_multi_cleanup(multi);
   }
@@ -179,6 +181,31 @@ struct CurlHttpClient::Impl {
     return response;
   }
 
+  /// Hands the transfer to the multi handle; what went wrong, or empty.
+  std::string Start(Transfer& t) {
+    if (CURLMcode rc = curl_multi_add_handle(multi, t.easy); rc != CURLM_OK)
+      return std::string("cannot start the transfer: ") + curl_multi_strerror(rc);
+    t.started = true;
+    return {};
+  }
+
+  /// Starts the transfers whose request waited for its `sendWhen`.
+  void StartWaiting() {
+    for (auto it = transfers.begin(); it != transfers.end();) {
+      Transfer& t = *it->second;
+      if (t.started || !t.request.sendWhen()) {
+        ++it;
+        continue;
+      }
+      if (std::string problem = Start(t); !problem.empty()) {
+        completions.Push(t.id, std::move(t.done), FailureResponse(HttpFailure::Network, std::move(problem)));
+        it = transfers.erase(it);
+        continue;
+      }
+      ++it;
+    }
+  }
+
   void CollectFinished() {
     int running = 0;
     CURLMcode rc = curl_multi_perform(multi, &running);
@@ -223,10 +250,7 @@ HttpRequestId CurlHttpClient::Send(HttpRequest request, Callback done) {
   t->request = std::move(request);
   t->maxBytes = impl.maxBytes;
   std::string problem = impl.Prepare(*t);
-  if (problem.empty()) {
-    if (CURLMcode rc = curl_multi_add_handle(impl.multi, t->easy); rc != CURLM_OK)
-      problem = std::string("cannot start the transfer: ") + curl_multi_strerror(rc);
-  }
+  if (problem.empty() && (!t->request.sendWhen || t->request.sendWhen())) problem = impl.Start(*t);
   if (!problem.empty()) {
     impl.completions.Push(id, std::move(done), FailureResponse(HttpFailure::Network, std::move(problem)));
     return id;
@@ -239,7 +263,7 @@ HttpRequestId CurlHttpClient::Send(HttpRequest request, Callback done) {
 void CurlHttpClient::Cancel(HttpRequestId id) {
   Impl& impl = *mImpl;
   if (auto it = impl.transfers.find(id); it != impl.transfers.end()) {
-    curl_multi_remove_handle(impl.multi, it->second->easy);
+    if (it->second->started) curl_multi_remove_handle(impl.multi, it->second->easy);
     impl.completions.Push(id, std::move(it->second->done), FailureResponse(HttpFailure::Cancelled, "cancelled"));
     impl.transfers.erase(it);
     return;
@@ -248,6 +272,7 @@ void CurlHttpClient::Cancel(HttpRequestId id) {
 }
 
 void CurlHttpClient::Poll() {
+  mImpl->StartWaiting();
   if (!mImpl->transfers.empty()) mImpl->CollectFinished();
   mImpl->completions.DeliverAll();
 }

@@ -23,6 +23,11 @@ struct HttpRequest {
   std::vector<HttpHeader> headers;
   std::string body;  ///< sent as is; a GET must leave it empty
   double timeoutSeconds = 10;  ///< real seconds for the whole exchange, connecting included
+  /// When set, the request goes on the wire only once this returns true
+  /// (what it reports must be on disk first); the transport asks on every
+  /// Poll and the time-out starts then. Test doubles, which put nothing on
+  /// a wire, may ignore it.
+  std::function<bool()> sendWhen;
 };
 
 /// Why no usable answer came.

@@ -10,6 +10,8 @@
 
 #include "engine/app/log.h"
 #include "engine/render/font_library.h"
+#include "engine/render/glyph_atlas.h"
+#include "engine/render/glyph_run.h"
 #include "engine/render/text_layout.h"
 #include "engine/render/texture_checks.h"
 
@@ -51,8 +53,6 @@ void SdlRenderer::Init() {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(mRenderer, &info) == 0) mSoftware = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
-  mTextCache = std::make_unique<LruCache<std::string, TextTexture>>(
-      kTextCacheBytes, [](TextTexture& t) { SDL_DestroyTexture(t.texture); });
   try {
     mFonts = std::make_unique<FontLibrary>();
   } catch (...) {
@@ -61,12 +61,13 @@ void SdlRenderer::Init() {
     throw;
   }
   mLayouter = std::make_unique<TextLayouter>(*mFonts);
+  mAtlases = std::make_unique<GlyphAtlases>(mRenderer, *mFonts, kGlyphAtlasBytes);
   SDL_AddEventWatch(&SdlRenderer::WatchEvents, this);
 }
 
 SdlRenderer::~SdlRenderer() {
   SDL_DelEventWatch(&SdlRenderer::WatchEvents, this);
-  mTextCache.reset();
+  mAtlases.reset();
   for (auto& t : mTextures)
     if (t.texture) SDL_DestroyTexture(t.texture);
   SDL_DestroyRenderer(mRenderer);
@@ -106,11 +107,12 @@ void SdlRenderer::BeginFrame(Color clear) {
 void SdlRenderer::EndFrame() {
   mInFrame = false;
   SDL_RenderPresent(mRenderer);
+  mAtlases->Trim();
 }
 
 void SdlRenderer::RebuildTextures() {
   LogWarning("the render device was reset; rebuilding textures");
-  mTextCache->Clear();
+  mAtlases->Clear();
   for (auto& record : mTextures) {
     if (record.texture) SDL_DestroyTexture(record.texture);
     record.texture = nullptr;
@@ -218,52 +220,50 @@ void SdlRenderer::ApplyClip() {
   SDL_RenderSetClipRect(mRenderer, &rect);
 }
 
-const SdlRenderer::TextTexture* SdlRenderer::RunTexture(const TextRun& run, Color color) {
-  bool emoji = run.font.slot == FontSlot::Emoji;
-  // Emoji keep their own colours; alpha is applied when drawing, so fades
-  // reuse the same texture.
-  SDL_Color fg = emoji ? SDL_Color{255, 255, 255, 255} : ToSdl(color);
-  fg.a = 255;
-  std::string key = std::to_string(static_cast<int>(run.font.slot)) + ':' + std::to_string(run.font.pointSize) + ':' +
-                    std::to_string((fg.r << 16) | (fg.g << 8) | fg.b) + ':' + run.text;
-  if (const TextTexture* cached = mTextCache->Find(key)) return cached;
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(mFonts->Get(run.font), run.text.c_str(), fg);
-  if (!surface) {
-    LogWarning(std::string("cannot rasterise text: ") + TTF_GetError());
-    return nullptr;
-  }
-  ++mRasterisations;
-  TextTexture t{SDL_CreateTextureFromSurface(mRenderer, surface), surface->w, surface->h};
-  SDL_FreeSurface(surface);
-  if (!t.texture) {
-    LogWarning(SdlError("cannot upload text"));
-    return nullptr;
-  }
-  SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-  if (emoji) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
-  std::size_t bytes = static_cast<std::size_t>(t.width) * t.height * 4;
-  return &mTextCache->Insert(std::move(key), t, bytes);
+void SdlRenderer::DrawRun(const TextRun& run, Vec2 at, Color color) {
+  // Emoji keep their own colours; other glyphs are white in the atlas and
+  // tinted here, so every colour and fade shares them.
+  const bool emoji = run.font.slot == FontSlot::Emoji;
+  const SDL_Color tint = emoji ? SDL_Color{255, 255, 255, Byte(color.a)} : ToSdl(color);
+  GlyphAtlas& atlas = mAtlases->For(run.font);
+  TTF_Font* font = mFonts->Get(run.font);
+  // Whole pixels keep unscaled glyphs sharp.
+  const float x0 = std::round(at.x), y0 = std::round(at.y);
+  int pen = 0;
+  char32_t previous = 0;
+  ForEachCluster(run.text, [&](const GlyphCluster& cluster) {
+    const char32_t current = cluster.single ? cluster.first : 0;
+    pen += Kerning(font, previous, current);
+    const GlyphAtlas::Glyph& glyph = atlas.Find(cluster.bytes);
+    if (glyph.page >= 0) {
+      SDL_Texture* page = atlas.Page(glyph.page);
+      const SDL_Rect source{glyph.x, glyph.y, glyph.width, glyph.height};
+      const SDL_FRect dest{x0 + static_cast<float>(pen - glyph.originX) * run.scale, y0,
+                           static_cast<float>(glyph.width) * run.scale, static_cast<float>(glyph.height) * run.scale};
+      SDL_SetTextureColorMod(page, tint.r, tint.g, tint.b);
+      SDL_SetTextureAlphaMod(page, tint.a);
+      SDL_RenderCopyF(mRenderer, page, &source, &dest);
+      ++mDrawCalls;
+    }
+    pen += ClusterAdvance(font, cluster);
+    previous = current;
+  });
 }
 
 void SdlRenderer::DrawText(const TextStyle& style, std::string_view utf8, Rect box) {
   if (!mClips.empty() && (mClips.back().w <= 0 || mClips.back().h <= 0)) return;
+  if (Byte(style.color.a) == 0) return;
   const TextLayout& layout = mLayouter->Layout(style.face, style.size, utf8, style.wrap ? box.w : 0);
-  const Uint8 alpha = Byte(style.color.a);
-  if (alpha == 0) return;
   for (std::size_t i = 0; i < layout.runs.size(); ++i) {
     const TextRun& run = layout.runs[i];
     if (run.text.empty()) continue;
-    const TextTexture* t = RunTexture(run, style.color);
-    if (!t) continue;
-    Vec2 at = layout.RunPosition(i, style.hAlign, style.vAlign, box);
-    // Whole pixels keep unscaled glyphs sharp.
-    SDL_FRect dest{std::round(at.x), std::round(at.y), static_cast<float>(t->width) * run.scale,
-                   static_cast<float>(t->height) * run.scale};
-    SDL_SetTextureAlphaMod(t->texture, alpha);
-    SDL_RenderCopyF(mRenderer, t->texture, nullptr, &dest);
-    ++mDrawCalls;
+    DrawRun(run, layout.RunPosition(i, style.hAlign, style.vAlign, box), style.color);
   }
 }
+
+int SdlRenderer::TextRasterisations() const { return mAtlases->Rasterisations(); }
+
+std::size_t SdlRenderer::GlyphAtlasBytes() const { return mAtlases->Bytes(); }
 
 Vec2 SdlRenderer::MeasureText(const TextStyle& style, std::string_view utf8, float wrapWidth) {
   return mLayouter->Layout(style.face, style.size, utf8, wrapWidth).size;

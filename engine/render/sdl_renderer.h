@@ -5,7 +5,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render/lru_cache.h"
 #include "engine/render/renderer.h"
 
 struct SDL_Renderer;
@@ -18,15 +17,16 @@ union SDL_Event;
 namespace engine {
 
 class FontLibrary;
+class GlyphAtlases;
 class TextLayouter;
 struct TextRun;
 
-/// The SDL2 backend: triangles through SDL_RenderGeometry, text through
-/// SDL_ttf with a bounded cache of rasterised runs.
+/// The SDL2 backend: triangles through SDL_RenderGeometry, text glyph by
+/// glyph from an atlas per font and size.
 class SdlRenderer : public Renderer {
  public:
-  /// Total pixel bytes of cached text before the least recently drawn go.
-  static constexpr std::size_t kTextCacheBytes = 64u << 20;
+  /// Pixel bytes of glyph pages kept before the least recently used sizes go.
+  static constexpr std::size_t kGlyphAtlasBytes = 32u << 20;
 
   /// Draws into `window` with vsync (SDL_RENDER_DRIVER picks the driver).
   explicit SdlRenderer(SDL_Window* window);
@@ -62,8 +62,10 @@ class SdlRenderer : public Renderer {
   std::vector<std::uint8_t> ReadPixels();
 
   int DrawCallsThisFrame() const override { return mDrawCalls; }
-  /// Text runs rasterised so far (each one a cache miss).
-  int TextRasterisations() const { return mRasterisations; }
+  /// Glyphs rasterised so far (each one new to its font and size).
+  int TextRasterisations() const;
+  /// Glyph pages in use and their pixel bytes.
+  std::size_t GlyphAtlasBytes() const;
   /// Name of the SDL render driver in use ("software", "opengl", ...).
   std::string DriverName() const;
 
@@ -74,16 +76,12 @@ class SdlRenderer : public Renderer {
     std::string path;                  ///< loaded from; empty for generated pixels
     std::vector<std::uint8_t> pixels;  ///< generated pixels, kept to rebuild after a device reset
   };
-  struct TextTexture {
-    SDL_Texture* texture = nullptr;
-    int width = 0, height = 0;
-  };
 
   void Init();
   static int WatchEvents(void* self, SDL_Event* event);
   void RebuildTextures();
   SDL_Texture* Upload(TextureRecord& record);
-  const TextTexture* RunTexture(const TextRun& run, Color color);
+  void DrawRun(const TextRun& run, Vec2 at, Color color);
   void ApplyClip();
 
   SDL_Window* mWindow = nullptr;
@@ -94,7 +92,7 @@ class SdlRenderer : public Renderer {
   std::unique_ptr<TextLayouter> mLayouter;
   std::vector<TextureRecord> mTextures;  ///< by id - 1
   std::unordered_map<std::string, TextureId> mLoaded;
-  std::unique_ptr<LruCache<std::string, TextTexture>> mTextCache;
+  std::unique_ptr<GlyphAtlases> mAtlases;
   struct ClipState {
     int x, y, w, h;
   };
@@ -103,7 +101,6 @@ class SdlRenderer : public Renderer {
   std::atomic<bool> mDeviceReset{false};
   bool mInFrame = false;
   int mDrawCalls = 0;
-  int mRasterisations = 0;
 };
 
 }  // namespace engine

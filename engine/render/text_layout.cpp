@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/app/utf8.h"
+#include "engine/render/glyph_run.h"
 
 namespace engine {
 
@@ -89,11 +90,11 @@ class Builder {
     return mText.substr(mGlyphs[a].begin, mGlyphs[b - 1].end - mGlyphs[a].begin);
   }
 
+  // Measured as the SDL backend draws: glyph by glyph.
   Vec2 RunSize(const std::string& bytes, bool emoji) const {
-    int w = 0, h = 0;
-    TTF_SizeUTF8(emoji ? mEmoji : mMain, bytes.c_str(), &w, &h);
+    TTF_Font* font = emoji ? mEmoji : mMain;
     float scale = emoji ? mEmojiScale : 1.0f;
-    return {static_cast<float>(w) * scale, static_cast<float>(h) * scale};
+    return {static_cast<float>(RunWidth(font, bytes)) * scale, static_cast<float>(TTF_FontHeight(font)) * scale};
   }
 
   float Width(std::size_t a, std::size_t b) const {

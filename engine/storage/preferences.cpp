@@ -43,17 +43,32 @@ std::string TimeStamp() {
 
 }  // namespace
 
-Preferences::Preferences(App& app) : mApp(app), mPath(app.Get<Storage>().PathOf(kFileName)) {
+// The writer is made first, so it outlives these preferences.
+Preferences::Preferences(App& app)
+    : mApp(app), mWriter(app.Get<FileWriter>()), mPath(app.Get<Storage>().PathOf(kFileName)) {
   Load();
   // After the frame's drawing: the last thing a frame does.
   mHook = app.AddHook(App::Phase::Render, App::kEndOfFrameOrder, [this] {
-    if (mSoon.Due(mApp.Time().RealTime())) (void)Save();
+    CheckBackgroundWrite();
+    if (mSoon.Due(mApp.Time().RealTime())) mWriting = SaveInBackground();
   });
 }
 
 Preferences::~Preferences() {
   mApp.RemoveHook(mHook);
+  mWriter.Flush();
+  CheckBackgroundWrite();
   if (mDirty) (void)Save();
+}
+
+void Preferences::CheckBackgroundWrite() {
+  if (!mWriting.Done()) return;
+  WriteResult result = mWriting.Result();
+  mWriting = {};
+  if (result.Ok()) return;
+  LogError("preferences were not saved: " + result.error);
+  mDirty = true;
+  mSoon.Ask();
 }
 
 void Preferences::Load() {
@@ -181,7 +196,7 @@ void Preferences::DeleteAll() {
   mDirty = true;
 }
 
-WriteResult Preferences::Save() {
+std::string Preferences::Text() const {
   Json doc = Json::object();
   for (const auto& [key, value] : mValues) {
     if (const auto* text = std::get_if<std::string>(&value))
@@ -191,13 +206,27 @@ WriteResult Preferences::Save() {
     else
       doc[key] = FloatJson(std::get<float>(value));
   }
+  return doc.dump(2) + "\n";
+}
+
+WriteResult Preferences::Save() {
+  // A background save of the same file must not race this one.
+  mWriter.Flush();
+  CheckBackgroundWrite();
   mSoon.Written(mApp.Time().RealTime());
-  WriteResult result = WriteFileAtomically(mPath, doc.dump(2) + "\n");
+  WriteResult result = WriteFileAtomically(mPath, Text());
   if (result.Ok())
     mDirty = false;
   else
     LogError("preferences were not saved: " + result.error);
   return result;
+}
+
+WriteTicket Preferences::SaveInBackground() {
+  mSoon.Written(mApp.Time().RealTime());
+  mDirty = false;
+  mWriting = mWriter.Write(mPath, Text());
+  return mWriting;
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "engine/app/service.h"
 #include "engine/storage/deferred_save.h"
+#include "engine/storage/file_writer.h"
 #include "engine/storage/write_file_atomically.h"
 
 namespace engine {
@@ -14,8 +15,9 @@ namespace engine {
 class App;
 
 /// Stored preferences: text, int and float values by key, kept in
-/// "preferences.json" in the data folder. Changes live in memory until `Save`
-/// (or the App closing) writes them crash-safely. A preference file that cannot
+/// "preferences.json" in the data folder. Changes live in memory until a save
+/// (or the App closing) writes them crash-safely; saves made during play go
+/// to the App's FileWriter, off the frame. A preference file that cannot
 /// be read or parsed is renamed aside ("preferences.json.corrupt-<time>") with a
 /// warning, and the preferences start empty.
 class Preferences : public Service {
@@ -41,11 +43,15 @@ class Preferences : public Service {
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
-  /// Writes every value now. A failure is logged and returned; the previous
-  /// file stays as it was and the values stay in memory.
+  /// Writes every value now and waits for it. A failure is logged and
+  /// returned; the previous file stays as it was and the values stay in memory.
   WriteResult Save();
-  /// Writes every value at the end of a frame, at most once a second (and
-  /// when the App closes): for changes that come many a second.
+  /// Hands every value to the FileWriter and returns at once; the ticket says
+  /// when they are on disk. A failed write is logged at the end of a later
+  /// frame and tried again a second after.
+  WriteTicket SaveInBackground();
+  /// Saves in the background at the end of a frame, at most once a second
+  /// (and when the App closes): for changes that come many a second.
   void SaveSoon() { mSoon.Ask(); }
   const std::filesystem::path& FilePath() const { return mPath; }
 
@@ -54,8 +60,12 @@ class Preferences : public Service {
   void Load();
   void SetAside(std::string_view reason);
   bool Store(std::string_view key, Value value);
+  std::string Text() const;
+  void CheckBackgroundWrite();
 
   App& mApp;
+  FileWriter& mWriter;
+  WriteTicket mWriting;  ///< the last background save
   int mHook = 0;
   std::filesystem::path mPath;
   std::map<std::string, Value, std::less<>> mValues;

@@ -13,6 +13,7 @@
 #include "client/data/analytics.h"
 #include "client/data/player_data.h"
 #include "engine/app/app.h"
+#include "engine/storage/file_writer.h"
 #include "tests/support/temp_folder.h"
 
 class RecordingAnalytics : public AnalyticsSink {
@@ -46,7 +47,11 @@ class DataTest : public ::testing::Test {
     Start();
   }
 
-  std::filesystem::path SaveFile() const { return dir.Path() / "we_d3_1"; }
+  /// The save file, once the writes handed off the frame so far are on disk.
+  std::filesystem::path SaveFile() const {
+    if (app) app->Get<engine::FileWriter>().Flush();
+    return dir.Path() / "we_d3_1";
+  }
 
   std::vector<std::filesystem::path> AsideFiles() const {
     std::vector<std::filesystem::path> found;

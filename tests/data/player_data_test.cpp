@@ -266,16 +266,23 @@ TEST_F(PlayerDataTest, ClearingStartsANewPlayerOnDisk) {
   EXPECT_EQ(PlayerData::Account(*app).loginDay, 1);
 }
 
-TEST_F(PlayerDataTest, AFailedSaveIsReportedAndTheRecordKept) {
+TEST_F(PlayerDataTest, AFailedSaveIsReportedAndTheRecordKeptAndTriedAgain) {
   PlayerData::Account(*app).currency.coin = 55;
   std::filesystem::remove(SaveFile());
   std::filesystem::create_directory(SaveFile());  // nothing can replace it now
   LogCapture log;
-  EXPECT_FALSE(PlayerData::Save(*app));
+  EXPECT_TRUE(PlayerData::Save(*app));  // handed off the frame
+  app->Get<engine::FileWriter>().Flush();
+  app->Frame(engine::App::kHeadlessFrameDelta);  // the outcome is looked at on the frame
   EXPECT_EQ(PlayerData::Account(*app).currency.coin, 55);
   int errors = 0;
   for (const auto& [level, line] : log.lines) errors += level == engine::LogLevel::Error;
   EXPECT_EQ(errors, 1);
+
+  std::filesystem::remove(SaveFile());
+  app->Advance(1.1);  // the retry, a second later
+  Restart();
+  EXPECT_EQ(PlayerData::Account(*app).currency.coin, 55);
 }
 
 }  // namespace

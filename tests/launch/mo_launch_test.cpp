@@ -17,6 +17,7 @@
 #include "client/net/login_manager.h"
 #include "client/net/net_bridge.h"
 #include "client/net/player_data_server.h"
+#include "engine/storage/file_writer.h"
 #include "engine/ui/canvas.h"
 #include "tests/framework/log_capture.h"
 #include "tests/launch/launch_fixture.h"
@@ -147,6 +148,7 @@ TEST_F(MoLaunchTest, TheAdvertisingIdIsStoredInTheSaveWhenItArrives) {
   answer("38400000-8cf0-11bd-b23e-10b96e40000d");
   EXPECT_EQ(PlayerData::Account(app).idfa, "38400000-8cf0-11bd-b23e-10b96e40000d");
 
+  app.Get<engine::FileWriter>().Flush();  // saves are written off the frame
   engine::App reader(folder.AppOptions());
   PlayerData::Setup(reader, {settings.SaveSecretOf(), [] { return 20260101; }});
   EXPECT_EQ(PlayerData::Account(reader).idfa, "38400000-8cf0-11bd-b23e-10b96e40000d");

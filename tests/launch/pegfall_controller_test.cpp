@@ -22,6 +22,7 @@
 #include "client/launch/main_mode_hooks.h"
 #include "client/net/net_bridge.h"
 #include "client/net/player_data_server.h"
+#include "engine/storage/file_writer.h"
 #include "tests/launch/launch_fixture.h"
 
 using ::testing::ElementsAre;
@@ -232,6 +233,7 @@ TEST_F(ControllerTest, ShieldTimeMovesTheLastLoginForwardOnlyAndKeepsIt) {
   }
   Account().lastLoginTimeStamp = 0;
   PegfallController::ShieldTime(app);
+  app.Get<engine::FileWriter>().Flush();  // saves are written off the frame
   engine::App reader(folder.AppOptions());
   PlayerData::Setup(reader, {SaveSecret{"pw", std::vector<std::uint8_t>(32, 3)}, [] { return 20260101; }});
   EXPECT_EQ(PlayerData::Account(reader).lastLoginTimeStamp, now);

@@ -15,6 +15,8 @@
 #include "client/framework/g_event_id.h"
 #include "client/net/state_shot_cache.h"
 #include "client/net/net_bridge.h"
+#include "engine/storage/file_writer.h"
+#include "engine/storage/preferences.h"
 #include "tests/net/net_fixture.h"
 
 using ::testing::ElementsAre;
@@ -120,6 +122,21 @@ TEST_F(SyncTest, AConfirmationMergesSetsBalancesAndClearsTheStoredShot) {
   ASSERT_EQ(Sent("sync/sync").size(), 2u);
   EXPECT_EQ(SentForm(1)["change_begin"], "12");  // 11 confirmed, only 12 follows
   EXPECT_EQ(SentForm(1)["change_end"], "12");
+}
+
+TEST_F(SyncTest, TheStoredShotIsOnDiskBeforeItsSyncGoesOut) {
+  LogIn();
+  On("sync/sync").Reply(200, R"({"code":5})");
+  Machine().AddBall(1);
+  Server().SyncStateToServer(false);  // the shot is written off the frame
+  ASSERT_EQ(Sent("sync/sync").size(), 1u);
+  const engine::HttpRequest request = Sent("sync/sync")[0];
+  ASSERT_TRUE(request.sendWhen) << "the transport would not wait for the shot";
+  app.Get<engine::FileWriter>().Flush();
+  EXPECT_TRUE(request.sendWhen());
+  engine::App reader(folder.AppOptions());  // what a restart would find
+  Json stored = Json::parse(reader.Get<engine::Preferences>().GetString(PrefKeys::StateShotCache));
+  EXPECT_EQ(stored["change_end"], "11");
 }
 
 TEST_F(SyncTest, NothingIsSentWithoutChangesOrWhileTheWheelSpins) {

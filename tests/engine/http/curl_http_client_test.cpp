@@ -100,6 +100,32 @@ TEST_F(CurlClientTest, EveryMethodCarriesHeadersAndBodyBothWays) {
   }
 }
 
+TEST_F(CurlClientTest, ARequestWaitingForAWriteGoesOutOnlyOnceItIsDone) {
+  bool written = false;
+  HttpRequest request = Get("/echo");
+  request.method = HttpMethod::Post;
+  request.body = "batch";
+  request.sendWhen = [&] { return written; };
+  std::optional<HttpResponse> answer;
+  http.Send(std::move(request), [&](const HttpResponse& r) { answer = r; });
+  EXPECT_FALSE(RunUntil([&] { return !server.Requests().empty(); }, 0.3)) << "sent before the write was done";
+  EXPECT_FALSE(answer.has_value());
+  written = true;
+  ASSERT_TRUE(RunUntil([&] { return answer.has_value(); }));
+  EXPECT_EQ(answer->body, "POST batch");
+  ASSERT_EQ(server.Requests().size(), 1u);
+
+  // Cancelled while it still waits: a Cancelled answer, and nothing sent.
+  request = Get("/hello");
+  request.sendWhen = [] { return false; };
+  answer.reset();
+  engine::HttpRequestId id = http.Send(std::move(request), [&](const HttpResponse& r) { answer = r; });
+  http.Cancel(id);
+  ASSERT_TRUE(RunUntil([&] { return answer.has_value(); }));
+  EXPECT_EQ(answer->failure, HttpFailure::Cancelled);
+  EXPECT_EQ(server.Requests().size(), 1u);
+}
+
 TEST_F(CurlClientTest, AnyHttpStatusIsAnAnswerNotAFailure) {
   struct Case {
     const char* path;

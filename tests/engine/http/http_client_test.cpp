@@ -37,7 +37,7 @@ TEST(UrlPathForLog, KeepsOnlyThePath) {
 // Built whole: assigning literals to the fields trips a false -Wrestrict of g++ 12 at -O3.
 HttpRequest Make(std::string url, std::vector<HttpHeader> headers = {}, std::string body = {}, double timeout = 10,
                  HttpMethod method = HttpMethod::Get) {
-  return HttpRequest{method, std::move(url), std::move(headers), std::move(body), timeout};
+  return HttpRequest{method, std::move(url), std::move(headers), std::move(body), timeout, {}};
 }
 
 TEST(CheckRequest, AcceptsPlainHttpAndHttpsRequests) {

@@ -5,7 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "engine/render/sdl_renderer.h"
 #include "render_test_support.h"
@@ -137,31 +139,81 @@ TEST_F(Offscreen, PicturesLoadOnceAndMissingOnesNameTheFile) {
   }
 }
 
-TEST_F(Offscreen, SameTextIsRasterisedOnceAndFadesReuseIt) {
+TEST_F(Offscreen, GlyphsAreRasterisedOncePerSizeWhateverTheTextColourOrFade) {
   TextStyle style;
   style.size = 24;
   style.color = Color::White();
   renderer.BeginFrame(Color::Black());
-  renderer.DrawText(style, "Spin", {0, 0, kW, kH});
-  renderer.DrawText(style, "Spin", {0, 0, kW, kH});
-  EXPECT_EQ(renderer.TextRasterisations(), 1);
-  style.color.a = 0.3f;  // alpha only: same texture
-  renderer.DrawText(style, "Spin", {0, 0, kW, kH});
-  EXPECT_EQ(renderer.TextRasterisations(), 1);
-  style.color = {1, 1, 0, 1};  // another colour
-  renderer.DrawText(style, "Spin", {0, 0, kW, kH});
+  renderer.DrawText(style, "12", {0, 0, kW, kH});
   EXPECT_EQ(renderer.TextRasterisations(), 2);
-  style.size = 30;  // another size
-  renderer.DrawText(style, "Spin", {0, 0, kW, kH});
-  EXPECT_EQ(renderer.TextRasterisations(), 3);
-  renderer.DrawText(style, "Spin \xF0\x9F\x8E\x81", {0, 0, kW, kH});  // a word run and an emoji run
-  EXPECT_EQ(renderer.TextRasterisations(), 5);
+  EXPECT_EQ(renderer.DrawCallsThisFrame(), 2);  // one per glyph
+  const std::size_t pages = renderer.GlyphAtlasBytes();
+  EXPECT_GT(pages, 0u);
+  // A countdown ticking through every number it can show needs only its ten
+  // digits and the colon, in whatever colour or fade.
+  for (int seconds = 0; seconds < 600; ++seconds) {
+    style.color = seconds % 2 ? Color{1, 1, 0, 1} : Color{1, 1, 1, 0.4f};
+    renderer.DrawText(style, std::to_string(seconds / 60) + ":" + std::to_string(seconds % 60), {0, 0, kW, kH});
+  }
+  EXPECT_EQ(renderer.TextRasterisations(), 11);
+  EXPECT_EQ(renderer.GlyphAtlasBytes(), pages);  // no new texture
+  style.size = 30;  // another size has its own atlas
+  renderer.DrawText(style, "12", {0, 0, kW, kH});
+  EXPECT_EQ(renderer.TextRasterisations(), 13);
+  renderer.DrawText(style, "1 \xF0\x9F\x8E\x81", {0, 0, kW, kH});  // a space draws nothing; the emoji is new
+  EXPECT_EQ(renderer.TextRasterisations(), 14);
   renderer.EndFrame();
   renderer.BeginFrame(Color::Black());
-  renderer.DrawText(style, "Spin \xF0\x9F\x8E\x81", {0, 0, kW, kH});
-  EXPECT_EQ(renderer.TextRasterisations(), 5);  // the next frame too
+  renderer.DrawText(style, "1 \xF0\x9F\x8E\x81", {0, 0, kW, kH});
+  EXPECT_EQ(renderer.TextRasterisations(), 14);  // the next frame too
   EXPECT_EQ(renderer.DrawCallsThisFrame(), 2);
   renderer.EndFrame();
+}
+
+TEST_F(Offscreen, GlyphPagesStayWithinTheirBudgetAcrossManySizes) {
+  TextStyle style;
+  renderer.BeginFrame(Color::Black());
+  for (int size = 70; size <= 200; size += 10) {  // a page of 1024² each
+    style.size = static_cast<float>(size);
+    renderer.DrawText(style, "8", {0, 0, kW, kH});
+  }
+  renderer.EndFrame();
+  EXPECT_LE(renderer.GlyphAtlasBytes(), SdlRenderer::kGlyphAtlasBytes);
+  const int before = renderer.TextRasterisations();
+  style.size = 70;  // long dropped: made again, and drawn
+  renderer.BeginFrame(Color::Black());
+  renderer.DrawText(style, "8", {0, 0, kW, kH});
+  EXPECT_EQ(renderer.TextRasterisations(), before + 1);
+  EXPECT_EQ(renderer.DrawCallsThisFrame(), 1);
+  renderer.EndFrame();
+}
+
+TEST_F(Offscreen, DrawnTextFillsTheBoxItMeasures) {
+  // Text measured and drawn glyph by glyph: right-aligned text ends at the
+  // box's right edge, so the two agree to the pixel.
+  TextStyle style;
+  style.size = 40;
+  style.color = Color::White();
+  style.hAlign = HAlign::Right;
+  style.vAlign = VAlign::Top;
+  for (const char* text : {"0123", "Wallet", "$ 1.50"}) {
+    SCOPED_TRACE(text);
+    renderer.BeginFrame(Color::Black());
+    renderer.DrawText(style, text, {0, 0, kW, kH});
+    std::vector<std::uint8_t> shot = renderer.ReadPixels();
+    renderer.EndFrame();
+    const float width = renderer.MeasureText(style, text).x;
+    int left = kW, right = -1;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (PixelAt(shot, kW, x, y).r > 60) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    ASSERT_GE(right, 0);
+    EXPECT_NEAR(right, kW - 1, 4);  // the last glyph's side bearing
+    EXPECT_NEAR(right - left + 1, width, 6);
+  }
 }
 
 TEST_F(Offscreen, TextLandsInItsAlignedBoxAndEmojiKeepTheirColours) {
@@ -222,7 +274,7 @@ TEST_F(Offscreen, DeviceResetRebuildsTexturesAndText) {
   renderer.BeginFrame(Color::Black());
   renderer.DrawText(style, "Lotto", {0, 0, kW, kH});
   renderer.EndFrame();
-  ASSERT_EQ(renderer.TextRasterisations(), 1);
+  ASSERT_EQ(renderer.TextRasterisations(), 3);  // L, o, t
 
   SDL_Event reset{};
   reset.type = SDL_RENDER_DEVICE_RESET;
@@ -231,7 +283,7 @@ TEST_F(Offscreen, DeviceResetRebuildsTexturesAndText) {
   Quad(renderer, {0, 0, 50, 50}, Color::White(), id);
   renderer.DrawText(style, "Lotto", {0, 0, kW, kH});
   EXPECT_EQ(At(25, 25), kGreen);
-  EXPECT_EQ(renderer.TextRasterisations(), 2);  // the old text textures were dropped
+  EXPECT_EQ(renderer.TextRasterisations(), 6);  // the old glyph pages were dropped
   renderer.EndFrame();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   SDL_QuitSubSystem(SDL_INIT_EVENTS);

@@ -146,8 +146,10 @@ TEST(Preferences, SaveSoonWritesAtTheEndOfAFrameAtMostOnceASecond) {
   TempFolder folder;
   App writer(folder.AppOptions());
   auto& prefs = writer.Get<Preferences>();
-  // What a reader would find if the writer crashed now.
+  // What a reader would find if the writer crashed now, once the writes
+  // handed off the frame are done.
   auto onDisk = [&](const char* key) {
+    writer.Get<FileWriter>().Flush();
     App reader(folder.AppOptions());
     return reader.Get<Preferences>().GetInt(key, -1);
   };
@@ -251,6 +253,31 @@ TEST(Preferences, AFailedSaveKeepsTheOldFileAndTheValuesInMemory) {
   }
   fs::remove_all(AtomicWriteTempPath(file));
   EXPECT_TRUE(prefs.Save().Ok());
+}
+
+TEST(Preferences, ABackgroundSaveThatFailsIsLoggedAndTriedAgain) {
+  TempFolder folder;
+  LogCapture log;
+  App app(folder.AppOptions());
+  auto& prefs = app.Get<Preferences>();
+  prefs.SetString("shot", "batch 11-13");
+  const fs::path blocker = AtomicWriteTempPath(prefs.FilePath());
+  fs::create_directory(blocker);  // the temporary file cannot be made
+  WriteFile(blocker / "x", "");
+  WriteTicket ticket = prefs.SaveInBackground();
+  app.Get<FileWriter>().Flush();
+  ASSERT_TRUE(ticket.Done());
+  EXPECT_THAT(ticket.Result().error, HasSubstr("cannot create"));
+  EXPECT_TRUE(log.lines.empty()) << "logged on the frame, not the writer's thread";
+  app.Frame(App::kHeadlessFrameDelta);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_THAT(log.lines[0], HasSubstr("not saved"));
+
+  fs::remove_all(blocker);
+  app.Advance(1.1);  // the retry, a second later
+  app.Get<FileWriter>().Flush();
+  App reader(folder.AppOptions());
+  EXPECT_EQ(reader.Get<Preferences>().GetString("shot"), "batch 11-13");
 }
 
 struct CorruptCase {
