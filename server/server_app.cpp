@@ -82,7 +82,8 @@ void ServerApp::Start() {
   Impl& i = *mImpl;
   i.apiPort = i.http.Listen(
       ListenOptions(i.config.api, i.config.http), [&i](const HttpRequest& r) { return i.game.Handle(r); },
-      [&i](HttpRefusal refusal) { return i.game.Refused(refusal); });
+      [&i](HttpRefusal refusal) { return i.game.Refused(refusal); },
+      [&i](const HttpRequest& r) { return i.game.HandleWithoutStore(r); });
   i.adminPort = i.http.Listen(
       ListenOptions(i.config.admin, i.config.http), [&i](const HttpRequest& r) { return i.admin.Handle(r); },
       [&i](HttpRefusal refusal) { return i.admin.Refused(refusal); });

@@ -135,6 +135,16 @@ HttpReply GameApi::Refused(HttpRefusal refusal) const {
   return Envelope(mContext, api::kServerError, "server error", nullptr, 500);
 }
 
+std::optional<HttpReply> GameApi::HandleWithoutStore(const HttpRequest& request) const {
+  // The version check answers from the configuration alone; every other
+  // path may read or write the store.
+  const std::string_view path = request.path;
+  const bool versionCheck = path.size() == kPrefix.size() + api::kUpgradeCheck.size() && path.starts_with(kPrefix) &&
+                            path.ends_with(api::kUpgradeCheck);
+  if (!versionCheck) return std::nullopt;
+  return Handle(request);
+}
+
 HttpReply GameApi::Handle(const HttpRequest& request) const {
   const std::string_view path = request.path;
   if (path == api::kWalletConfirmLink && request.method == "GET") return OpenWalletLink(request);

@@ -4,6 +4,8 @@
 // endpoint in one store transaction and answers with the envelope
 // {"code", "time", "message", "data"}. Every request gets an envelope,
 // whatever it holds.
+#include <optional>
+
 #include "server/auth/request_verifier.h"
 #include "server/game/cash_service.h"
 #include "server/game/codes.h"
@@ -20,6 +22,9 @@ class GameApi {
   explicit GameApi(const GameContext& context);
 
   HttpReply Handle(const HttpRequest& request) const;
+  /// The reply to a request that touches no database (the version check),
+  /// for the I/O thread; none for every other one.
+  std::optional<HttpReply> HandleWithoutStore(const HttpRequest& request) const;
   /// The envelope for a request refused before it reached Handle.
   HttpReply Refused(HttpRefusal refusal) const;
 

@@ -38,6 +38,7 @@ struct Listener {
   HttpListenOptions options;
   HttpHandler handler;
   HttpRefusalReply refusals;
+  HttpQuickHandler quick;
 };
 
 // Runs `work` on the worker pool and resumes the awaiting coroutine on its own executor with the reply.
@@ -59,6 +60,15 @@ auto OnWorkers(asio::thread_pool& pool, Work work) {
 HttpReply CallHandler(const Listener& listener, const HttpRequest& request) {
   try {
     return listener.handler(request);
+  } catch (const std::exception& e) {
+    spdlog::error("{} {}: handler failed: {}", request.method, request.path, e.what());
+    return listener.refusals(HttpRefusal::HandlerFailed);
+  }
+}
+
+std::optional<HttpReply> CallQuick(const Listener& listener, const HttpRequest& request) {
+  try {
+    return listener.quick(request);
   } catch (const std::exception& e) {
     spdlog::error("{} {}: handler failed: {}", request.method, request.path, e.what());
     return listener.refusals(HttpRefusal::HandlerFailed);
@@ -150,10 +160,16 @@ asio::awaitable<void> Serve(beast::tcp_stream stream, Listener& listener, asio::
     const bool keepAlive = message.keep_alive();
     const unsigned version = message.version();
 
-    auto job = [&listener, request = std::move(request)] { return CallHandler(listener, request); };
-    auto answer = OnWorkers(workers, std::move(job));
-    const HttpReply reply = co_await std::move(answer);
-    auto response = MakeResponse(reply, version, keepAlive);
+    // Requests that touch no database are answered here, without the two
+    // hand-overs to the worker pool and back.
+    std::optional<HttpReply> reply;
+    if (listener.quick) reply = CallQuick(listener, request);
+    if (!reply) {
+      auto job = [&listener, request = std::move(request)] { return CallHandler(listener, request); };
+      auto answer = OnWorkers(workers, std::move(job));
+      reply = co_await std::move(answer);
+    }
+    auto response = MakeResponse(*reply, version, keepAlive);
     stream.expires_after(options.readTimeout);
     co_await http::async_write(stream, response, token);
     if (ec || !keepAlive) break;
@@ -201,11 +217,13 @@ HttpServer::HttpServer(int ioThreads, int workerThreads) : mImpl(std::make_uniqu
 
 HttpServer::~HttpServer() { Stop(); }
 
-std::uint16_t HttpServer::Listen(const HttpListenOptions& options, HttpHandler handler, HttpRefusalReply refusals) {
+std::uint16_t HttpServer::Listen(const HttpListenOptions& options, HttpHandler handler, HttpRefusalReply refusals,
+                                 HttpQuickHandler quick) {
   auto listener = std::make_unique<Listener>(mImpl->io);
   listener->options = options;
   listener->handler = std::move(handler);
   listener->refusals = std::move(refusals);
+  listener->quick = std::move(quick);
   beast::error_code ec;
   const auto address = asio::ip::make_address(options.host, ec);
   if (ec) throw std::runtime_error("cannot listen on \"" + options.host + "\": not an IP address");

@@ -1,9 +1,10 @@
 #pragma once
 // The HTTP/1.1 listeners of pegfall-server (Boost.Beast underneath, kept
 // inside http_server.cpp). Connections are served by coroutines on a few I/O
-// threads, so idle keep-alive connections hold no thread; each request is
-// handed to the worker pool (where database work may block) and its reply
-// written back on the I/O side. Every request has a header and a body cap,
+// threads, so idle keep-alive connections hold no thread; a request that
+// needs no database is answered right there, every other one is handed to
+// the worker pool (where database work may block) and its reply written back
+// on the I/O side. Every request has a header and a body cap,
 // every connection a read time-out and an idle time-out.
 #include <chrono>
 #include <cstdint>
@@ -30,8 +31,10 @@ class HttpServer {
   HttpServer& operator=(const HttpServer&) = delete;
   ~HttpServer();
 
-  /// Binds a listener (before Start); returns the bound port. Throws std::runtime_error.
-  std::uint16_t Listen(const HttpListenOptions& options, HttpHandler handler, HttpRefusalReply refusals);
+  /// Binds a listener (before Start); returns the bound port. Throws
+  /// std::runtime_error. `quick`, when given, is asked first, on the I/O thread.
+  std::uint16_t Listen(const HttpListenOptions& options, HttpHandler handler, HttpRefusalReply refusals,
+                       HttpQuickHandler quick = {});
   /// Starts accepting on every listener.
   void Start();
   /// Stops accepting, closes every connection and joins the threads. Safe to call twice.

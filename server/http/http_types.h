@@ -2,6 +2,7 @@
 // The request and reply as the server's handlers see them, free of the HTTP
 // library underneath.
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace pegfall::server {
@@ -23,6 +24,11 @@ struct HttpReply {
 
 /// Answers one request; runs on a worker thread, never on an I/O thread.
 using HttpHandler = std::function<HttpReply(const HttpRequest&)>;
+
+/// Answers, on the I/O thread itself, a request that needs no database (a
+/// version check): nothing in it may block. None hands the
+/// request on to the worker pool and its HttpHandler.
+using HttpQuickHandler = std::function<std::optional<HttpReply>(const HttpRequest&)>;
 
 /// Why a request never reached its handler.
 enum class HttpRefusal {
