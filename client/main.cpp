@@ -4,17 +4,14 @@
 
 #include <cstdio>
 #include <exception>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "client/data/client_settings.h"
 #include "client/data/game_config.h"
 #include "client/data/player_data.h"
-#include "client/i18n/language_manager.h"
-#include "client/launch/main_mode_hooks.h"
 #include "client/launch/mo_launch.h"
+#include "client/launch/panel_wiring.h"
 #include "client/launch/sdk_connection.h"
 #include "client/sdk/native_stand_in.h"
 #include "engine/app/app.h"
@@ -78,11 +75,7 @@ int main(int argc, char** argv) {
       if (!platform.empty()) settings.platform = platform;
       PlayerData::Setup(app, PlayerDataOptions{settings.SaveSecretOf(), {}});
       GameConfig::Apply(app, std::move(settings));
-      LanguageManager::Install(app, assets);
-      MainModeHooks::Of(app).localizedText = [&app](std::string_view key) -> std::optional<std::string> {
-        LanguageManager* language = LanguageManager::Instance(app);
-        return language ? language->FindText(key) : std::nullopt;
-      };
+      WireLanguageAndPanels(app, assets);
       SdkConnection::Install(app);
       NativeStandIn::Get(app).SetVideoAnswer(ads == "complete"     ? NativeStandIn::VideoAnswer::Complete
                                              : ads == "incomplete" ? NativeStandIn::VideoAnswer::Incomplete

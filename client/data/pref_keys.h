@@ -18,6 +18,7 @@ inline constexpr std::string_view IosRateTag = "IOS_RATE_TAG";              ///<
 inline constexpr std::string_view BlockPlayFirst = "block_play_first";  ///< int, 0: 100 after the first road-block play
 inline constexpr std::string_view XmasGrid = "xmas_grid";               ///< int, 0: row of the Christmas block
 inline constexpr std::string_view Sound2DMute = "isSound2DMute";        ///< int, 0: native sound mute
+inline constexpr std::string_view MusicOn = "Music_On";                 ///< int, 1: the settings' music switch
 
 /// int, 0: jackpot videos watched on `day`.
 inline std::string JackpotAdTimes(std::string_view userId, int day) {

@@ -1,0 +1,27 @@
+#include "client/launch/panel_wiring.h"
+
+#include <optional>
+#include <string_view>
+
+#include "client/i18n/language_manager.h"
+#include "client/launch/main_mode_hooks.h"
+#include "client/ui/main_panels.h"
+
+void WireLanguageAndPanels(engine::App& app, std::string pictureFolder) {
+  LanguageManager::Install(app, std::move(pictureFolder));
+  MainModeHooks& hooks = MainModeHooks::Of(app);
+  engine::App* owner = &app;
+  hooks.localizedText = [owner](std::string_view key) -> std::optional<std::string> {
+    LanguageManager* language = LanguageManager::Instance(*owner);
+    return language ? language->FindText(key) : std::nullopt;
+  };
+  hooks.openMainPanels = [owner] { MainPanels::OpenMain(*owner); };
+  auto allow = [owner](MainPanel::Door door) {
+    return [owner, door](bool shown) {
+      if (MainPanels* panels = MainPanels::Find(*owner)) panels->main->AllowDoor(door, shown);
+    };
+  };
+  hooks.showLottoDoor = allow(MainPanel::Door::Lotto);
+  hooks.showWheelDoor = allow(MainPanel::Door::Dial);
+  hooks.showXmasButton = allow(MainPanel::Door::Xmas);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The fruit collection: 25 slots in fruit order, each with its count and,
+// once collected, its picture; the header counts the kinds collected.
+#include <array>
+#include <string_view>
+
+#include "client/framework/panel_base.h"
+
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
+
+class FruitPanel : public PanelBase {
+ public:
+  static constexpr int kKinds = 25;
+  /// The pictures of the fruit kinds, in fruit order.
+  static const std::array<std::string_view, kKinds>& Pictures();
+
+  std::array<engine::GameObject*, kKinds> slots{};  ///< the grid's children
+  engine::Text* header = nullptr;
+  engine::GameObject* redeemBtn = nullptr;
+  engine::GameObject* backBtn = nullptr;
+
+  static FruitPanel& Build(engine::GameObject& canvas);
+  void Refresh();
+  /// The redeem button's toast.
+  std::string RedeemMessage() const;
+
+  void OnDestroy() override;
+
+ protected:
+  void OnInit() override;
+  void OnShow() override;
+};

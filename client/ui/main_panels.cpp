@@ -1,0 +1,87 @@
+#include "client/ui/main_panels.h"
+
+#include "client/framework/event_center.h"
+#include "client/framework/g_event_id.h"
+#include "client/framework/game_tools_ui.h"
+#include "client/framework/panel_mgr.h"
+#include "client/framework/toast.h"
+#include "client/ui/fruit_panel.h"
+#include "client/ui/language_panel.h"
+#include "client/ui/menu_panel.h"
+#include "client/ui/rate_panel.h"
+#include "client/ui/settings_panel.h"
+#include "client/ui/shop_panel.h"
+#include "engine/app/app.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
+
+namespace {
+
+/// The board's own counters, which the main panel replaces.
+constexpr const char* kBoardCanvas = "MainCanvas";
+constexpr const char* kBoardHud = "Hud";
+
+}  // namespace
+
+MainPanels* MainPanels::Find(engine::App& app) {
+  for (engine::Component* c : app.AllComponents())
+    if (auto* panels = dynamic_cast<MainPanels*>(c); panels && !panels->IsDestroyed()) return panels;
+  return nullptr;
+}
+
+MainPanels& MainPanels::Get(engine::App& app) {
+  if (MainPanels* panels = Find(app)) return *panels;
+  engine::GameObject& canvas = app.CreateObject(kCanvasName);
+  canvas.AddComponent<engine::Canvas>().SetSortOrder(kSortOrder);
+  return canvas.AddComponent<MainPanels>();
+}
+
+void MainPanels::OpenMain(engine::App& app) {
+  MainPanels& panels = Get(app);
+  for (engine::Component* c : app.AllComponents())
+    if (c && !c->IsDestroyed() && c->Object().Name() == kBoardCanvas)
+      if (engine::GameObject* hud = c->Object().FindChild(kBoardHud)) hud->SetActive(false);
+  SettingsPanel::ApplySound(app);
+  PanelMgr::OpenPanel(*panels.main);
+}
+
+void MainPanels::Awake() {
+  engine::GameObject& canvas = Object();
+  engine::App& app = GetApp();
+  main = &MainPanel::Build(canvas);
+  menu = &MenuPanel::Build(canvas);
+  shop = &ShopPanel::Build(canvas);
+  fruit = &FruitPanel::Build(canvas);
+  settings = &SettingsPanel::Build(canvas);
+  languages = &LanguagePanel::Build(canvas);
+  rate = &RatePanel::Build(canvas);
+  toast = &Toast::Build(canvas);
+  GameTools::SetTipsToast(app, toast);
+
+  main->SetDoor(MainPanel::Door::Menu, [this] { PanelMgr::OpenPanel(*menu); });
+  main->SetDoor(MainPanel::Door::Fruit, [this] { PanelMgr::OpenPanel(*fruit); });
+  menu->openShop = [this] { PanelMgr::OpenPanel(*shop); };
+  menu->openFruits = [this] { PanelMgr::OpenPanel(*fruit); };
+  menu->openSettings = [this] { PanelMgr::OpenPanel(*settings); };
+  settings->openLanguages = [this] { PanelMgr::OpenPanel(*languages); };
+  settings->onAudioChanged = [this] { main->RefreshAudioSwitch(); };
+  EventCenter::Get(app).Add(GEventId::kTriggerRate, EventCallback<>(this, &MainPanels::OpenRate));
+}
+
+void MainPanels::OnDestroy() {
+  engine::App& app = GetApp();
+  EventCenter::Get(app).Remove(GEventId::kTriggerRate, EventCallback<>(this, &MainPanels::OpenRate));
+  GameTools::SetTipsToast(app, nullptr);
+}
+
+void MainPanels::OpenRate() { PanelMgr::OpenPanel(*rate); }
+
+void MainPanels::SetDoor(MainPanel::Door door, std::function<void()> open) {
+  if (door == MainPanel::Door::Redeem) menu->openRedeem = open;
+  main->SetDoor(door, std::move(open));
+}
+
+void MainPanels::SetFacebookDoor(std::function<void()> open) {
+  menu->openFacebook = std::move(open);
+  menu->RefreshFacebook();
+}
