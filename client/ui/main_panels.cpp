@@ -5,6 +5,7 @@
 #include "client/framework/game_tools_ui.h"
 #include "client/framework/panel_mgr.h"
 #include "client/framework/toast.h"
+#include "client/sdk/ad_panel.h"
 #include "client/ui/fruit_panel.h"
 #include "client/ui/language_panel.h"
 #include "client/ui/menu_panel.h"
@@ -60,6 +61,7 @@ void MainPanels::Awake() {
 
   main->SetDoor(MainPanel::Door::Menu, [this] { PanelMgr::OpenPanel(*menu); });
   main->SetDoor(MainPanel::Door::Fruit, [this] { PanelMgr::OpenPanel(*fruit); });
+  main->SetDoor(MainPanel::Door::Ball, [&app] { AdPanel::Open(app); });
   menu->openShop = [this] { PanelMgr::OpenPanel(*shop); };
   menu->openFruits = [this] { PanelMgr::OpenPanel(*fruit); };
   menu->openSettings = [this] { PanelMgr::OpenPanel(*settings); };

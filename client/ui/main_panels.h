@@ -2,7 +2,7 @@
 // The panels of the main mode on their own canvas in the game scene, built
 // once when the game first enters the main mode, and the toast of the short
 // tips. The doors to areas whose panels live elsewhere (redeem, lotto,
-// wheel, Christmas tree, ball offer, Facebook login) stay hidden until the
+// wheel, Christmas tree, Facebook login) stay hidden until the
 // composition root hands their openers over (SetDoor, facebook).
 #include <functional>
 

@@ -11,6 +11,7 @@
 #include "client/framework/time_util.h"
 #include "client/framework/u_check_box.h"
 #include "client/i18n/language_manager.h"
+#include "client/sdk/ad_panel.h"
 #include "client/ui/fruit_panel.h"
 #include "client/ui/menu_panel.h"
 #include "engine/app/app.h"
@@ -64,7 +65,12 @@ TEST_F(MainPanelTest, ADoorWithoutItsPanelOrLeftOutByItsGroupIsHidden) {
   Enter();
   EXPECT_TRUE(Main().DoorShown(Door::Menu));
   EXPECT_TRUE(Main().DoorShown(Door::Fruit));
-  for (Door door : {Door::Redeem, Door::Lotto, Door::Dial, Door::Xmas, Door::Ball}) {
+  EXPECT_TRUE(Main().DoorShown(Door::Ball));
+  Tap(*Main().powerAddBtn);
+  EXPECT_TRUE(AdPanel::Get(app).isShow);  // the ball offer
+  PanelMgr::HidePanel(AdPanel::Get(app));
+  Settle();
+  for (Door door : {Door::Redeem, Door::Lotto, Door::Dial, Door::Xmas}) {
     EXPECT_FALSE(Main().DoorShown(door));
     EXPECT_FALSE(Main().DoorButton(door)->ActiveInHierarchy());
   }
