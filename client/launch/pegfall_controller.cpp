@@ -17,6 +17,7 @@
 #include "client/framework/u_timer.h"
 #include "client/app/game_platform.h"
 #include "client/launch/main_mode_hooks.h"
+#include "client/launch/redeem_entrance.h"
 #include "client/net/api_manager.h"
 #include "client/net/login_manager.h"
 #include "client/net/net_bridge.h"
@@ -36,6 +37,7 @@ void PegfallController::EnterGame(engine::App& app) {
   MainModeHooks& hooks = MainModeHooks::Of(app);
   Analytics::EventTrigger(app, "Game_enter");
   pegfall_fight::Enter(app);
+  redeem_entrance::Install(app);
   MainModeHooks::Call(hooks.spawnOneSkill);
   MainModeHooks::Call(hooks.initXmasFromServer);
 

@@ -1,0 +1,80 @@
+#include "client/redeem/redeem_kit.h"
+
+#include "engine/scene/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace redeem_kit {
+
+engine::GameObject& Box(engine::GameObject& parent, std::string name, engine::Vec2 centre, engine::Vec2 size,
+                        engine::Color color, float corner) {
+  engine::GameObject& object = parent.CreateChild(std::move(name));
+  auto& rect = engine::RectTransform::Of(object);
+  rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  rect.SetSizeDelta(size);
+  rect.SetAnchoredPosition(centre);
+  auto& image = object.AddComponent<engine::Image>();
+  image.SetColor(color);
+  image.SetCornerRadius(corner);
+  return object;
+}
+
+engine::GameObject& Screen(engine::GameObject& canvas, const char* name, engine::Vec2 cardSize) {
+  engine::GameObject& object = canvas.CreateChild(name);
+  engine::RectTransform::Of(object).FillParent();
+  object.AddComponent<engine::Image>().SetColor(engine::Color::Hex(0x000000, 0.6f));
+  Box(object, "Card", {0, 0}, cardSize, engine::Color::White(), 24);
+  object.SetActive(false);
+  return object;
+}
+
+engine::GameObject& CardOf(engine::GameObject& screen) { return *screen.FindChild("Card"); }
+
+engine::Text& Label(engine::GameObject& parent, std::string name, std::string text, engine::Vec2 centre,
+                    float fontSize, engine::Vec2 size, engine::Color color) {
+  engine::GameObject& object = parent.CreateChild(std::move(name));
+  auto& rect = engine::RectTransform::Of(object);
+  rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  rect.SetSizeDelta(size);
+  rect.SetAnchoredPosition(centre);
+  auto& label = object.AddComponent<engine::Text>();
+  label.SetText(std::move(text));
+  label.SetFontSize(fontSize);
+  label.SetWrap(true);
+  label.SetColor(color);
+  label.SetRaycastTarget(false);
+  return label;
+}
+
+engine::Button& Button(engine::GameObject& parent, std::string name, std::string text, engine::Vec2 centre,
+                       engine::Vec2 size, engine::Color color, std::function<void()> onClick) {
+  engine::GameObject& object = Box(parent, std::move(name), centre, size, color, 18);
+  Label(object, "Text", std::move(text), {0, 0}, 30, {size.x - 16, size.y - 8}, engine::Color::White());
+  auto& button = object.AddComponent<engine::Button>();
+  button.OnClick().AddListener(std::move(onClick));
+  return button;
+}
+
+engine::Text& ButtonText(engine::Button& button) {
+  return *button.Object().FindChild("Text")->GetComponent<engine::Text>();
+}
+
+engine::InputField& Field(engine::GameObject& parent, std::string name, std::string placeholder, engine::Vec2 centre,
+                          engine::Vec2 size, engine::InputField::ContentType type) {
+  engine::GameObject& object = Box(parent, std::move(name), centre, size, engine::Color::Hex(0xEEF2F7), 12);
+  engine::Text& hint = Label(object, "Placeholder", std::move(placeholder), {0, 0}, 26, {size.x - 24, size.y}, kGrey);
+  engine::Text& text = Label(object, "Text", "", {0, 0}, 28, {size.x - 24, size.y});
+  auto& field = object.AddComponent<engine::InputField>();
+  field.SetTextComponent(&text);
+  field.SetPlaceholder(&hint);
+  field.SetContentType(type);
+  return field;
+}
+
+engine::Text& PlaceholderOf(engine::InputField& field) {
+  return *field.Object().FindChild("Placeholder")->GetComponent<engine::Text>();
+}
+
+}  // namespace redeem_kit
