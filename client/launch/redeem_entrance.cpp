@@ -1,5 +1,6 @@
 #include "client/launch/redeem_entrance.h"
 
+#include "client/board/pegfall_fight.h"
 #include "client/framework/panel_mgr.h"
 #include "client/net/net_bridge.h"
 #include "client/redeem/redeem_area.h"
@@ -7,14 +8,21 @@
 #include "client/ui/main_panels.h"
 #include "client/ui/menu_panel.h"
 #include "engine/app/app.h"
+#include "engine/scene/scene.h"
 
 namespace redeem_entrance {
 
 void Install(engine::App& app) {
+  // The game is entered while the launch scene is still the active one: the
+  // area and the panels it hangs its doors on belong to the game scene.
+  engine::SceneManager& scenes = app.Scenes();
+  engine::Scene& active = scenes.ActiveScene();
+  if (engine::Scene* game = scenes.GetScene(pegfall_fight::kSceneName)) scenes.SetActiveScene(*game);
   RedeemArea* area = RedeemArea::Of(app);
   if (!area) area = &RedeemArea::Build(app);
-  // Each door looks the area up when it is used: a new game scene brings a new one.
   MainPanels& panels = MainPanels::Get(app);
+  scenes.SetActiveScene(active);
+  // Each door looks the area up when it is used: a new game scene brings a new one.
   panels.SetDoor(MainPanel::Door::Redeem, [&app] {
     if (RedeemArea* a = RedeemArea::Of(app)) a->OpenHub();
   });

@@ -58,8 +58,9 @@ engine::Color ArtColor(const std::string& art) {
 }
 
 engine::Text& Art(engine::GameObject& parent, engine::Vec2 at, engine::Vec2 size) {
+  // The name sits in the art's upper part; a value may go below it.
   engine::GameObject& box = redeem_kit::Box(parent, "Art", at, size, ArtColor("PAYPAL"), 14);
-  return Label(box, "Name", "", {0, 0}, 26, size, engine::Color::White());
+  return Label(box, "Name", "", {0, size.y / 2 - 25}, 22, {size.x, 36}, engine::Color::White());
 }
 
 void ShowArt(engine::Text& art, const std::string& name) {
@@ -149,7 +150,7 @@ RedeemCardCell& RedeemCardCell::Build(engine::GameObject& parent, RedeemRoutes& 
   ShowArt(*cell.art, ArtOf(item));
   const bool xmas = item.name == redeem::kXmasCardName;
   if (!xmas) {
-    cell.value = &Label(object, "Value", "$" + redeem::Whole(redeem::Number(item.out_amount)), {0, 50}, 40, {240, 60},
+    cell.value = &Label(object, "Value", "$" + redeem::Whole(redeem::Number(item.out_amount)), {0, 35}, 44, {240, 60},
                         engine::Color::White());
     const std::string price = item.in_type == "1" ? "$" + redeem::Whole(redeem::Number(item.out_amount))
                                                   : redeem::Millions(redeem::Number(item.in_amount));
