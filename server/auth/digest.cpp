@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <stdexcept>
@@ -33,6 +34,16 @@ std::string Digest(std::string_view data, const EVP_MD* md) {
 std::string Sha1Hex(std::string_view data) { return Digest(data, EVP_sha1()); }
 
 std::string Sha256Hex(std::string_view data) { return Digest(data, EVP_sha256()); }
+
+std::string HmacSha256Hex(std::string_view key, std::string_view data) {
+  unsigned char out[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(data.data()),
+            data.size(), out, &size)) {
+    throw std::runtime_error("hmac failed");
+  }
+  return Hex(out, size);
+}
 
 bool SameText(std::string_view a, std::string_view b) {
   return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;

@@ -9,6 +9,8 @@ namespace pegfall::server {
 std::string Sha1Hex(std::string_view data);
 /// SHA-256: how login tokens are stored.
 std::string Sha256Hex(std::string_view data);
+/// HMAC-SHA256 of `data` under `key`, in lower-case hexadecimal.
+std::string HmacSha256Hex(std::string_view key, std::string_view data);
 /// Compares two texts in time that depends only on their lengths.
 bool SameText(std::string_view a, std::string_view b);
 /// `bytes` random bytes from the system's cryptographic source, as hex; throws std::runtime_error.

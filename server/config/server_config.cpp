@@ -434,7 +434,7 @@ ServerConfig ParseServerConfig(std::string_view jsonText) {
   const Node root(document, "config");
   root.Only({"listen", "http", "database", "security", "seed", "bundle_id", "upgrade", "accounts", "day", "daily",
              "board", "balls", "wheel", "jackpot", "discrepancy_tolerance", "reward_configs", "reserves", "lotto",
-             "christmas", "refresh_login_days", "client_config", "admin_configs", "cash_out"});
+             "christmas", "refresh_login_days", "client_config", "admin_configs", "cash_out", "facebook"});
   ServerConfig config;
 
   const Node listen = root.At("listen");
@@ -509,6 +509,18 @@ ServerConfig ParseServerConfig(std::string_view jsonText) {
     config.cashOut = ReadCashOut(root.At("cash_out"), client);
   } else {
     config.cashOut = ReadCashOut(Node(Json::parse(kDefaultCashOut), "config.cash_out"), client);
+  }
+
+  if (root.Value().contains("facebook")) {
+    const Node facebook = root.At("facebook");
+    facebook.Only({"verifier", "local_secret"});
+    config.facebook.verifier = facebook.At("verifier").Text();
+    if (config.facebook.verifier != "local") facebook.At("verifier").Fail("must be \"local\"");
+    config.facebook.localSecret = facebook.At("local_secret").Text();
+    if (!IsKeyText(config.facebook.localSecret, 32,
+                   [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; })) {
+      facebook.At("local_secret").Fail("must be 32 ASCII letters and digits");
+    }
   }
 
   for (const auto& [key, values] : root.At("admin_configs").Members()) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "server/config/cash_out_settings.h"
+#include "server/game/facebook_verifier.h"
 #include "server/game/game_rules.h"
 #include "server/game/outcome_generator.h"
 
@@ -78,6 +79,7 @@ struct ServerConfig {
   std::string clientConfigJson;
   /// Cash-outs: the catalogue of `client_config` "cash", codes and delivery.
   CashOutSettings cashOut;
+  FacebookSettings facebook;  ///< absent from the file: no Facebook binding
   /// "/api/configuration" answers by key.
   std::map<std::string, std::map<std::string, std::string>> adminConfigs;
 };

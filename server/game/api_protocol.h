@@ -30,8 +30,8 @@ inline constexpr std::string_view kWalletRegister = "zorbo/register";     ///< P
 inline constexpr std::string_view kWalletResend = "zorbo/resend";         ///< POST: mail the link again
 inline constexpr std::string_view kWalletCommit = "zorbo/commit/info";    ///< POST: name, birth date, postal address
 
-/// Paths of a later release (Facebook binding); answered kNotAvailable.
-inline constexpr std::array<std::string_view, 2> kLaterPaths{"user/bind/facebook", "user/bind/change_udid"};
+inline constexpr std::string_view kFacebookBind = "user/bind/facebook";    ///< POST "business_id", "name", "picture"
+inline constexpr std::string_view kChangeUdid = "user/bind/change_udid";   ///< POST: this device's guest login leads here
 
 /// Outside "/api/", unsigned: the link of the wallet's confirmation mail, "?code=…".
 inline constexpr std::string_view kWalletConfirmLink = "/wallet/confirm";
@@ -58,6 +58,9 @@ inline constexpr int kTooManyTries = 1302;    ///< the code was tried too often;
 inline constexpr int kNotEnoughFunds = 1303;  ///< the cash-out's price is above the balance
 inline constexpr int kOutOfStock = 1304;      ///< the catalogue item has no stock left
 inline constexpr int kWalletNotReady = 1305;  ///< the wallet step asked for needs the one before it
+inline constexpr int kFacebookUnverified = 1401;     ///< the Facebook sign-in answer proves no account
+inline constexpr int kFacebookBoundElsewhere = 1402;  ///< the game account is bound to another Facebook account
+inline constexpr int kFacebookUnbound = 1403;         ///< "change_udid" from an account without a Facebook binding
 inline constexpr int kServerError = 1500;     ///< the server failed (HTTP 500); the client retries
 
 }  // namespace pegfall::server::api

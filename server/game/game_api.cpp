@@ -68,21 +68,19 @@ std::int64_t IntParam(const ParamMap& params, const char* name) {
   return value;
 }
 
-bool IsLaterPath(std::string_view endpoint) {
-  return std::find(api::kLaterPaths.begin(), api::kLaterPaths.end(), endpoint) != api::kLaterPaths.end();
-}
-
 bool IsKnownPath(std::string_view endpoint) {
   static constexpr std::string_view kPaths[] = {api::kUpgradeCheck, api::kGuestLogin, api::kAutoLogin,
                                                 api::kPassDayLogin, api::kConfigs,   api::kSync,
                                                 api::kMessageList,  api::kMessageMark, api::kFlyerId,
                                                 api::kOrganic,      api::kOtherAd,   api::kLottoInfo,
                                                 api::kPhoneStart,   api::kCashCommit, api::kCashHistory,
-                                                api::kWalletRegister, api::kWalletResend, api::kWalletCommit};
-  return std::find(std::begin(kPaths), std::end(kPaths), endpoint) != std::end(kPaths) || IsLaterPath(endpoint);
+                                                api::kWalletRegister, api::kWalletResend, api::kWalletCommit,
+                                                api::kFacebookBind, api::kChangeUdid};
+  return std::find(std::begin(kPaths), std::end(kPaths), endpoint) != std::end(kPaths);
 }
 
-std::string LoginText(const GameContext& context, const LoginResult& login, const std::optional<std::string>& wallet) {
+std::string LoginText(const GameContext& context, const LoginResult& login, const std::optional<std::string>& wallet,
+                      const std::optional<std::string>& facebook) {
   const Account& a = login.account;
   Json tags = Json::parse(a.abtestTags, nullptr, /*allow_exceptions=*/false);
   if (!tags.is_object()) tags = Json::object();
@@ -100,6 +98,7 @@ std::string LoginText(const GameContext& context, const LoginResult& login, cons
   out.Key("abtest_tags").Raw(Dump(tags));
   out.Key("is_organic").Int(a.isOrganic ? 1 : 0);
   if (wallet) out.Key("zorbo_wallet").Raw(*wallet);
+  if (facebook) out.Key("facebook").Raw(*facebook);
   out.EndObject();
   return out.Take();
 }
@@ -119,7 +118,8 @@ GameApi::GameApi(const GameContext& context)
       mLogin(context, mSync),
       mCodes(context.config.cashOut.codes, context.config.security.signingKey),
       mCash(context, mCodes),
-      mWallet(context, mCodes) {}
+      mWallet(context, mCodes),
+      mFacebook(context) {}
 
 HttpReply GameApi::Refused(HttpRefusal refusal) const {
   switch (refusal) {
@@ -189,12 +189,13 @@ HttpReply GameApi::Handle(const HttpRequest& request) const {
                              : endpoint == api::kAutoLogin ? LoginKind::Auto
                                                            : LoginKind::PassDay;
       LoginResult login;
-      std::optional<std::string> wallet;
+      std::optional<std::string> wallet, facebook;
       store.Write([&](StoreTx& tx) {
         login = mLogin.Login(tx, kind, params, token);
         wallet = WalletService::LoginJson(tx, login.account.userId);
+        facebook = FacebookService::LoginJson(tx, login.account.userId);
       });
-      data = LoginText(mContext, login, wallet);
+      data = LoginText(mContext, login, wallet, facebook);
     } else if (endpoint == api::kSync) {
       Account account;
       SyncResult result;
@@ -276,9 +277,11 @@ HttpReply GameApi::Handle(const HttpRequest& request) const {
     } else if (endpoint == api::kWalletCommit) {
       store.Write([&](StoreTx& tx) { mWallet.CommitInfo(tx, player(tx), params); });
       data = "{}";
-    } else {  // a path of a later release
-      store.Read([&](StoreTx& tx) { player(tx); });
-      throw Refusal(api::kNotAvailable, "not available yet");
+    } else if (endpoint == api::kFacebookBind) {
+      store.Write([&](StoreTx& tx) { data = mFacebook.Bind(tx, player(tx), params, now); });
+    } else {  // api::kChangeUdid
+      store.Write([&](StoreTx& tx) { mFacebook.ChangeUdid(tx, player(tx), udid); });
+      data = "{}";
     }
     return Envelope(mContext, api::kOk, "ok", &data);
   } catch (const Refusal& refusal) {

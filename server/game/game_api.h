@@ -9,6 +9,7 @@
 #include "server/auth/request_verifier.h"
 #include "server/game/cash_service.h"
 #include "server/game/codes.h"
+#include "server/game/facebook_service.h"
 #include "server/game/game_context.h"
 #include "server/game/login_service.h"
 #include "server/game/sync_service.h"
@@ -39,6 +40,7 @@ class GameApi {
   Codes mCodes;
   CashService mCash;
   WalletService mWallet;
+  FacebookService mFacebook;
 };
 
 }  // namespace pegfall::server

@@ -42,6 +42,15 @@ struct Account {
   std::string abtestTags;
 };
 
+/// A Facebook account bound to a game account: one each way.
+struct FacebookBinding {
+  std::string businessId;  ///< the verified Facebook id
+  std::int64_t userId = 0;
+  std::string name;
+  std::string picture;
+  std::int64_t boundAt = 0;
+};
+
 struct TokenRecord {
   std::int64_t userId = 0;
   std::string udid;  ///< the device the token was issued to
@@ -167,6 +176,13 @@ class StoreTx {
                            std::string_view language, std::string_view deviceInfo) = 0;
   virtual void UpdateAttribution(std::int64_t userId, std::string_view idfa, std::string_view appsflyerId) = 0;
   virtual void UpdateOrganic(std::int64_t userId, bool isOrganic, std::string_view mediaSource) = 0;
+
+  virtual std::optional<FacebookBinding> FindFacebook(std::string_view businessId) = 0;
+  virtual std::optional<FacebookBinding> FacebookOf(std::int64_t userId) = 0;
+  /// Throws StoreError when either side is bound already.
+  virtual void BindFacebook(const FacebookBinding& binding) = 0;
+  /// Gives `userId` the device id `udid`; the account holding it now, if any, takes `userId`'s.
+  virtual void MoveUdid(std::int64_t userId, std::string_view udid) = 0;
 
   virtual void InsertToken(std::string_view tokenHash, const TokenRecord& token) = 0;
   virtual std::optional<TokenRecord> FindToken(std::string_view tokenHash) = 0;

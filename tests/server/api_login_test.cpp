@@ -236,16 +236,6 @@ TEST_F(ApiTest, SupportCallsAreStoredAndCheckTheirParameters) {
   EXPECT_EQ(AutoLogin(player).Data()["is_organic"], 0);
 }
 
-TEST_F(ApiTest, PathsOfALaterReleaseRefuseClearly) {
-  const Player player = Guest("device-1");
-  for (std::string_view path : api::kLaterPaths) {
-    const ApiReply reply = client->Post(path, Common(player.udid), player.token);
-    EXPECT_EQ(reply.status, 200) << path;
-    EXPECT_EQ(reply.code, api::kNotAvailable) << path;
-    EXPECT_EQ(client->Post(path, Common(player.udid)).code, api::kLoginExpired) << path;
-  }
-}
-
 TEST_F(ApiTest, LottoInfoAnswersTheRecordsInfo) {
   const Player player = Guest("device-1");
   const ApiReply reply = client->Post("lotto/info", Common(player.udid), player.token);

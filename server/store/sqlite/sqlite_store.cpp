@@ -142,6 +142,16 @@ CREATE TABLE lotto_tickets (
 )sql",
     // 3: cash-outs with their holds, one-time codes, wallets and the outbox.
     kCashSchemaMigration,
+    // 4: Facebook accounts bound to game accounts.
+    R"sql(
+CREATE TABLE facebook_bindings (
+  business_id TEXT PRIMARY KEY,
+  user_id INTEGER NOT NULL UNIQUE REFERENCES accounts(user_id),
+  name TEXT NOT NULL,
+  picture TEXT NOT NULL,
+  bound_at INTEGER NOT NULL
+) WITHOUT ROWID;
+)sql",
 };
 constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
 
@@ -202,6 +212,11 @@ Account ReadAccount(const Query& q) {
   return a;
 }
 
+std::optional<FacebookBinding> ReadFacebook(Query& q) {
+  if (!q.Step()) return std::nullopt;
+  return FacebookBinding{q.Text(0), q.Int(1), q.Text(2), q.Text(3), q.Int(4)};
+}
+
 #define PEGFALL_ACCOUNT_COLUMNS                                                                                     \
   "user_id, udid, created_at, country, country_code, login_days, last_login_day, is_organic, media_source, idfa, " \
   "appsflyer_id, timezone, language, device_info, abtest_tags"
@@ -239,6 +254,41 @@ class SqliteTx final : public StoreTx {
     q.Bind(udid);
     if (!q.Step()) return std::nullopt;
     return ReadAccount(q);
+  }
+
+  std::optional<FacebookBinding> FindFacebook(std::string_view businessId) override {
+    Query q = mDb.Prepare(
+        "SELECT business_id, user_id, name, picture, bound_at FROM facebook_bindings WHERE business_id = ?");
+    q.Bind(businessId);
+    return ReadFacebook(q);
+  }
+
+  std::optional<FacebookBinding> FacebookOf(std::int64_t userId) override {
+    Query q =
+        mDb.Prepare("SELECT business_id, user_id, name, picture, bound_at FROM facebook_bindings WHERE user_id = ?");
+    q.Bind(userId);
+    return ReadFacebook(q);
+  }
+
+  void BindFacebook(const FacebookBinding& b) override {
+    mDb.Prepare("INSERT INTO facebook_bindings (business_id, user_id, name, picture, bound_at) VALUES (?, ?, ?, ?, ?)")
+        .Bind(b.businessId)
+        .Bind(b.userId)
+        .Bind(b.name)
+        .Bind(b.picture)
+        .Bind(b.boundAt)
+        .Run();
+  }
+
+  void MoveUdid(std::int64_t userId, std::string_view udid) override {
+    std::optional<Account> to = FindAccount(userId);
+    if (!to) throw StoreError("no account " + std::to_string(userId));
+    std::optional<Account> holder = FindAccountByUdid(udid);
+    if (holder && holder->userId == userId) return;
+    // Device ids are unique: the holder steps aside under a text no device id can be.
+    if (holder) mDb.Prepare("UPDATE accounts SET udid = '#moving' WHERE user_id = ?").Bind(holder->userId).Run();
+    mDb.Prepare("UPDATE accounts SET udid = ? WHERE user_id = ?").Bind(udid).Bind(userId).Run();
+    if (holder) mDb.Prepare("UPDATE accounts SET udid = ? WHERE user_id = ?").Bind(to->udid).Bind(holder->userId).Run();
   }
 
   std::int64_t CreateAccount(const NewAccount& a) override {
