@@ -1,6 +1,7 @@
 // pegfall: the game's entry point. Parses the command line, opens the App
 // (windowed or headless) and starts the first scene.
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <exception>
@@ -14,6 +15,7 @@
 #include "client/launch/panel_wiring.h"
 #include "client/launch/sdk_connection.h"
 #include "client/sdk/native_stand_in.h"
+#include "client/sdk/sdk_settings.h"
 #include "engine/app/app.h"
 #include "engine/app/log.h"
 #include "engine/audio/audio_service.h"
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
       app.Scenes().LoadSceneAsync(engine::kDemoSceneName, engine::LoadSceneMode::Single);
     } else {
       ClientSettings settings = ClientSettings::Load(settingsPath);
+      SdkSettings::Get(app).Read(Json::parse(settings.sdk));
       if (!platform.empty()) settings.platform = platform;
       PlayerData::Setup(app, PlayerDataOptions{settings.SaveSecretOf(), {}});
       GameConfig::Apply(app, std::move(settings));

@@ -85,7 +85,7 @@ class Reader {
 constexpr std::string_view kMembers[] = {
     "api_url",       "test_api_url", "admin_url", "signing_key", "admin_authorization",
     "save_password", "save_salt",    "terms_url", "privacy_url", "support_email",
-    "is_test",       "is_debug",     "platform"};
+    "is_test",       "is_debug",     "platform",  "sdk"};
 
 }  // namespace
 
@@ -124,5 +124,9 @@ ClientSettings ClientSettings::Load(const std::filesystem::path& path) {
   reader.Flag("is_test", settings.isTest);
   reader.Flag("is_debug", settings.isDebug);
   reader.Platform("platform", settings.platform);
+  if (auto sdk = root.find("sdk"); sdk != root.end()) {
+    if (!sdk->is_object()) reader.Fail("sdk", "must be an object");
+    settings.sdk = sdk->dump();
+  }
   return settings;
 }

@@ -39,13 +39,15 @@ struct ClientSettings {
   /// The platform's paths the game takes: "android" (the desktop's), or
   /// "ios" and "editor" to exercise the others. Applied when the launch starts.
   std::string platform = "android";
+  /// The SDK's account values and test identities, as the JSON text of an object ("{}" when absent).
+  std::string sdk = "{}";
 
   /// Reads a JSON object with the members
   ///   "api_url", "test_api_url", "admin_url" (http:// or https:// texts),
   ///   "signing_key", "admin_authorization", "save_password" (non-empty texts),
   ///   "save_salt" (64 hexadecimal digits),
   ///   "terms_url", "privacy_url", "support_email" (texts), "is_test", "is_debug" (booleans),
-  ///   "platform" ("android", "ios" or "editor").
+  ///   "platform" ("android", "ios" or "editor"), "sdk" (an object).
   /// The four secrets are required; every other member keeps the default above
   /// when absent. Throws ClientSettingsError.
   static ClientSettings Load(const std::filesystem::path& path);

@@ -5,12 +5,14 @@
 #include "client/board/ball_controller.h"
 #include "client/board/eff_canvas_panel.h"
 #include "client/board/game_panel.h"
+#include "client/framework/panel_mgr.h"
 #include "client/framework/u_timer.h"
 #include "client/launch/main_mode_hooks.h"
 #include "client/net/net_bridge.h"
 #include "client/sdk/ad_manager.h"
 #include "client/sdk/ad_overlay.h"
 #include "client/sdk/ad_panel.h"
+#include "client/sdk/facebook_panels.h"
 #include "client/sdk/android_native.h"
 #include "client/sdk/attribution_library.h"
 #include "client/sdk/nimbo_utils.h"
@@ -47,6 +49,8 @@ void Install(engine::App& app) {
   hooks.setAdRace = [&app](bool race) { AdManager::Get(app).SetRace(race); };
   hooks.hasNotchInScreen = [&app] { return NimboUtils::Get(app).HasNotchInScreen(); };
   hooks.loadBannerAd = [&app] { SDKManager::Get(app).LoadBanner(); };
+  hooks.openFbTips = [&app] { PanelMgr::OpenPanel(*FacebookPanels::Get(app).invitation); };
+  hooks.hideFbTips = [&app] { PanelMgr::HidePanel(*FacebookPanels::Get(app).invitation); };
 
   NetBridge& bridge = NetBridge::Of(app);
   bridge.attributionId = [&app] { return NimboUtils::Get(app).GetAppsFlyerId(); };

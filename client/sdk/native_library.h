@@ -18,4 +18,12 @@ class NativeLibrary {
 
   /// Where callback messages go; never called from inside one of the calls above.
   virtual void SetReceiver(Receiver receiver) = 0;
+
+  /// The Facebook sign-in (action 1002) answers the receiver object by its method names.
+  struct FacebookReceiver {
+    std::function<void(const std::string& json)> OnLoginSuccess;
+    std::function<void()> OnLoginCancel;
+    std::function<void(const std::string& errorMsg)> OnLoginError;
+  };
+  virtual void SetFacebookReceiver(FacebookReceiver receiver) = 0;
 };

@@ -10,8 +10,12 @@
 #include "client/framework/json.h"
 #include "client/sdk/native_callback.h"
 #include "client/sdk/nimbo_actions.h"
+#include "client/sdk/sdk_settings.h"
 #include "engine/app/app.h"
 #include "engine/device/device.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 namespace {
 
@@ -64,6 +68,9 @@ void NativeStandIn::CallActionVoid(int action, std::string_view param) {
         mBannerShown = true;
         Send(kAnswerSeconds, A::ACTION_VOID_CALLBACK_BANNER_DISPLAY, ImpressionRecord("banner"));
       }
+      break;
+    case A::ACTION_VOID_FB_LOGIN:
+      SignIn();
       break;
     default:
       // Vibration, mail, store page, clipboard, tracking and ad loading have
@@ -171,4 +178,41 @@ void NativeStandIn::EndShowing(bool watched) {
     Send(0, A::ACTION_VOID_CALLBACK_VIDEO_INTERSTITIAL_CLOSE, ImpressionRecord("interstitial"));
   }
   mShowing = Showing::Nothing;
+}
+
+std::string NativeStandIn::FacebookToken(std::string_view secret, std::string_view id) {
+  unsigned char mac[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()), reinterpret_cast<const unsigned char*>(id.data()),
+       id.size(), mac, &size);
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string token(id);
+  token += '.';
+  for (unsigned int i = 0; i < size; ++i) {
+    token += kDigits[mac[i] >> 4];
+    token += kDigits[mac[i] & 15];
+  }
+  return token;
+}
+
+void NativeStandIn::SignIn() {
+  mLater.Post(kAnswerSeconds, [this] {
+    switch (mFacebookAnswer) {
+      case FacebookAnswer::Success: {
+        const SdkSettings& identity = SdkSettings::Get(mApp);
+        Json answer = Json::object();
+        answer["token_for_business"] = FacebookToken(identity.facebookSecret, identity.facebookId);
+        answer["name"] = identity.facebookName;
+        answer["picture"] = {{"data", {{"url", "https://pictures.pegfall.test/" + identity.facebookId + ".png"}}}};
+        if (mFacebook.OnLoginSuccess) mFacebook.OnLoginSuccess(answer.dump());
+        break;
+      }
+      case FacebookAnswer::Cancel:
+        if (mFacebook.OnLoginCancel) mFacebook.OnLoginCancel();
+        break;
+      case FacebookAnswer::Error:
+        if (mFacebook.OnLoginError) mFacebook.OnLoginError("the sign-in failed");
+        break;
+    }
+  });
 }

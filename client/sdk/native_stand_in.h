@@ -25,6 +25,7 @@ class App;
 
 class NativeStandIn : public engine::Service, public NativeLibrary {
  public:
+  enum class FacebookAnswer { Success, Cancel, Error };
   enum class VideoAnswer {
     Complete,    ///< the viewer watches to the end
     Incomplete,  ///< the viewer closes the video after kSkipSeconds
@@ -35,7 +36,7 @@ class NativeStandIn : public engine::Service, public NativeLibrary {
   static constexpr double kVideoSeconds = 5;
   static constexpr double kInterstitialSeconds = 3;
   static constexpr double kSkipSeconds = 2;
-  /// Real seconds from loading a banner to its display.
+  /// Real seconds from loading a banner to its display, and from the sign-in to its answer.
   static constexpr double kAnswerSeconds = 0.5;
 
   explicit NativeStandIn(engine::App& app);
@@ -46,10 +47,16 @@ class NativeStandIn : public engine::Service, public NativeLibrary {
   std::string CallActionRetstr(int action, std::string_view param) override;
   void CallActionVoidCallback(int action, int tag, std::string_view param) override;
   void SetReceiver(Receiver receiver) override { mReceiver = std::move(receiver); }
+  void SetFacebookReceiver(FacebookReceiver receiver) override { mFacebook = std::move(receiver); }
 
   void SetVideoAnswer(VideoAnswer answer) { mVideoAnswer = answer; }
   VideoAnswer GetVideoAnswer() const { return mVideoAnswer; }
   void SetInterstitialReady(bool ready) { mInterstitialReady = ready; }
+  /// The sign-in answers as the test identity of the SDK settings.
+  void SetFacebookAnswer(FacebookAnswer answer) { mFacebookAnswer = answer; }
+  /// The sign-in answer's "token_for_business" for `id`: the id, ".", and the
+  /// HMAC-SHA256 of the id under `secret` in hexadecimal.
+  static std::string FacebookToken(std::string_view secret, std::string_view id);
 
   /// What is on screen, for the overlay.
   enum class Showing { Nothing, RewardVideo, Interstitial };
@@ -78,10 +85,13 @@ class NativeStandIn : public engine::Service, public NativeLibrary {
   void PlayVideo();
   void PlayInterstitial();
   void EndShowing(bool watched);
+  void SignIn();
 
   engine::App& mApp;
   DelayedCalls mLater;
   Receiver mReceiver;
+  FacebookReceiver mFacebook;
+  FacebookAnswer mFacebookAnswer = FacebookAnswer::Success;
   std::vector<Call> mCalls;
   VideoAnswer mVideoAnswer = VideoAnswer::Complete;
   bool mInterstitialReady = true;

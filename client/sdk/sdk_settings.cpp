@@ -18,6 +18,9 @@ void SdkSettings::Read(const Json& sdk) {
   take("reward_unit", rewardUnitId);
   take("interstitial_unit", interstitialUnitId);
   take("banner_unit", bannerUnitId);
+  take("facebook_id", facebookId);
+  take("facebook_name", facebookName);
+  take("facebook_secret", facebookSecret);
   take("hyprmx_test", hyprmxTestPlacement);
   take("hyprmx_release", hyprmxReleasePlacement);
 }

@@ -19,7 +19,8 @@ class SdkSettings : public engine::Service {
 
   /// Takes the members present in `sdk` (an object; anything else changes nothing):
   /// "attribution_server", "attribution_app_id", "attribution_app_key", "reward_unit",
-  /// "interstitial_unit", "banner_unit", "hyprmx_test", "hyprmx_release".
+  /// "interstitial_unit", "banner_unit", "facebook_id", "facebook_name", "facebook_secret",
+  /// "hyprmx_test", "hyprmx_release".
   void Read(const Json& sdk);
 
   /// The native attribution library's server and account (the stand-in checks none of them).
@@ -29,6 +30,11 @@ class SdkSettings : public engine::Service {
   std::string rewardUnitId = "5f0c7a2e9d1b4c3a8e6f2b1d0c9a8e7f";        ///< built-in rewarded-video unit
   std::string interstitialUnitId = "a1b2c3d4e5f60718293a4b5c6d7e8f90";  ///< built-in interstitial unit
   std::string bannerUnitId = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";        ///< built-in banner unit
+  /// The Facebook sign-in stand-in's test identity, and the secret of the
+  /// game server's local verifier that its answers are signed with (never logged).
+  std::string facebookId = "1000000000000001";
+  std::string facebookName = "Pegfall Tester";
+  std::string facebookSecret;
   std::string hyprmxTestPlacement = "1000000001";                       ///< HyprMX placement, test build
   std::string hyprmxReleasePlacement = "10000000001";                   ///< HyprMX placement, release build
 };
