@@ -8,13 +8,13 @@
 #include "client/framework/panel_mgr.h"
 #include "client/framework/u_timer.h"
 #include "client/launch/main_mode_hooks.h"
-#include "client/net/net_bridge.h"
 #include "client/sdk/ad_manager.h"
 #include "client/sdk/ad_overlay.h"
 #include "client/sdk/ad_panel.h"
 #include "client/sdk/facebook_panels.h"
 #include "client/sdk/android_native.h"
 #include "client/sdk/attribution_library.h"
+#include "client/sdk/bugly_tools.h"
 #include "client/sdk/nimbo_utils.h"
 #include "client/sdk/sdk_manager.h"
 #include "engine/app/app.h"
@@ -32,6 +32,7 @@ EffCanvasPanel* BoardEffects(engine::App& app) {
 namespace SdkConnection {
 
 void Install(engine::App& app) {
+  BuglyTools::Init(app);
   SDKManager::Get(app).Start();
   AdOverlay::Install(app);
 
@@ -51,10 +52,6 @@ void Install(engine::App& app) {
   hooks.loadBannerAd = [&app] { SDKManager::Get(app).LoadBanner(); };
   hooks.openFbTips = [&app] { PanelMgr::OpenPanel(*FacebookPanels::Get(app).invitation); };
   hooks.hideFbTips = [&app] { PanelMgr::HidePanel(*FacebookPanels::Get(app).invitation); };
-
-  NetBridge& bridge = NetBridge::Of(app);
-  bridge.attributionId = [&app] { return NimboUtils::Get(app).GetAppsFlyerId(); };
-  bridge.loadRewardVideos = [&app] { SDKManager::Get(app).LoadMopubAds(); };
 
   BallController::Get(app).SetAdPanelOpener([&app] { AdPanel::Open(app); });
   AdPanel::Get(app).addBallEffect = [&app](int balls, const std::string& networkId, const std::string& adSource) {

@@ -18,6 +18,7 @@
 #include "client/net/admin_api.h"
 #include "client/net/api_manager.h"
 #include "client/sdk/android_native.h"
+#include "client/sdk/apps_flyer_tool.h"
 #include "client/sdk/nimbo_utils.h"
 #include "client/sdk/sdk_settings.h"
 #include "engine/app/app.h"
@@ -118,9 +119,7 @@ void AdManager::OnRewardVideoClosed(bool flag) {
     SendInterAd2CommonServer(static_cast<int>(mAdType), mNetworkId, mAdSource, mReven);
   const std::optional<std::string> group = ServerABTestData::Of(mApp).GetServerABTestInfo(ABTestType::RoadBlock);
   Analytics::EventTrigger(mApp, "RoadBlock_ad_" + group.value_or("X"));
-  double revenue = 0;
-  std::from_chars(mReven.data(), mReven.data() + mReven.size(), revenue);
-  NimboUtils::Get(mApp).TrackRevenue(1, revenue);
+  GameTools::WorthTrigger(mApp, mReven);
 }
 
 void AdManager::OnAndroidInterAdClose(const std::string& value, int) {

@@ -6,8 +6,11 @@
 #include "client/app/t_logger.h"
 #include "client/data/player_config.h"
 #include "client/data/server_ab_test_data.h"
+#include "client/net/net_bridge.h"
 #include "client/sdk/ad_manager.h"
+#include "client/sdk/apps_flyer_tool.h"
 #include "client/sdk/nimbo_utils.h"
+#include "client/sdk/one_signal_tool.h"
 #include "client/sdk/sdk_settings.h"
 #include "engine/app/app.h"
 
@@ -19,7 +22,26 @@ bool InGroupB(engine::App& app, ABTestType test) { return ServerABTestData::Of(a
 
 SDKManager& SDKManager::Get(engine::App& app) { return app.Get<SDKManager>(); }
 
-void SDKManager::Start() { AdManager::Get(mApp); }
+void SDKManager::Start() {
+  AppsFlyerTool& attribution = AppsFlyerTool::Get(mApp);
+  attribution.Setup();
+  OneSignalTool::Get(mApp).Init();
+  AdManager::Get(mApp);
+
+  engine::App& app = mApp;
+  NetBridge& bridge = NetBridge::Of(app);
+  bridge.attributionId = [&app] { return NimboUtils::Get(app).GetAppsFlyerId(); };
+  bridge.setPushTag = [&app](const std::string& name, const std::string& value) {
+    OneSignalTool::Get(app).SetTag(name, value);
+  };
+  bridge.loadRewardVideos = [this] { LoadMopubAds(); };
+  bridge.organicDecision = [&attribution](const std::string& serverOrganic) {
+    attribution.HandleUserAF(2, serverOrganic, "");
+  };
+  // The decision also waits for the configuration's channel mark.
+  if (PlayerConfig* config = PlayerConfig::Instance(app))
+    config->SetOnConfigured([&attribution] { attribution.HandleUserAF(0, "", ""); });
+}
 
 void SDKManager::LoadMopubAds() {
   const SdkSettings& sdk = SdkSettings::Get(mApp);

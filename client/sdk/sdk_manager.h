@@ -12,7 +12,8 @@ class SDKManager : public engine::Service {
   explicit SDKManager(engine::App& app) : mApp(app) {}
   static SDKManager& Get(engine::App& app);
 
-  /// Once, at start-up: connects the ad manager to the bridge's advert callbacks.
+  /// Once, at start-up: attribution (with the analytics sink) and push, the
+  /// ad manager on the bridge's advert callbacks, and the network layer's SDK hooks.
   void Start();
   /// After each completed login: the rewarded-video networks for the player's
   /// Video group, and the interstitial unit for InterAD group "B" ("NoInter" otherwise).

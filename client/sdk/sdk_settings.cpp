@@ -15,6 +15,8 @@ void SdkSettings::Read(const Json& sdk) {
   take("attribution_server", attributionServer);
   take("attribution_app_id", attributionAppId);
   take("attribution_app_key", attributionAppKey);
+  take("attribution_status", attributionStatus);
+  take("attribution_media_source", attributionMediaSource);
   take("reward_unit", rewardUnitId);
   take("interstitial_unit", interstitialUnitId);
   take("banner_unit", bannerUnitId);

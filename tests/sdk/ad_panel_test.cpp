@@ -31,8 +31,8 @@ class AdPanelTest : public nettest::NetTest {
  protected:
   AdPanelTest() {
     fake.OnMatch([](const engine::HttpRequest&) { return true; }).Reply(200, nettest::Envelope(Json::object()));
-    Analytics::SetSink(app, events);
     SDKManager::Get(app).Start();
+    Analytics::SetSink(app, events);
   }
 
   /// Logs in with `videoBalls` video chances left today and the given A/B tags.
@@ -179,8 +179,10 @@ TEST_F(AdPanelTest, TheJackpotCountdownShowsWhatIsLeftOfTheAccountDay) {
   OpenPanel();
   app.Advance(3);
   EventCenter::Get(app).Dispatch(GEventId::kRefreshJackpotTme);
-  // The account was made a day before the clock's start: the second day began three seconds ago.
-  EXPECT_EQ(Panel().jackpotTime->GetText(), "23 : 59 : 57");
+  // The account was made a whole number of days before the server clock's start.
+  const std::int64_t into = (Api().GetServerTime() - Server().userCreatTime) % 86400;
+  ASSERT_LT(into, 60);
+  EXPECT_EQ(Panel().jackpotTime->GetText(), "23 : 59 : " + std::to_string(60 - into));
   PanelMgr::HidePanel(Panel());
   app.AdvanceFrames(2);
   Panel().jackpotTime->SetText("");
