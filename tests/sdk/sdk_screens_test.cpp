@@ -14,7 +14,9 @@
 #include "client/net/player_data_server.h"
 #include "client/sdk/ad_manager.h"
 #include "client/sdk/ad_overlay.h"
+#include "client/framework/panel_mgr.h"
 #include "client/sdk/ad_panel.h"
+#include "client/sdk/facebook_panels.h"
 #include "client/sdk/native_stand_in.h"
 #include "client/sdk/sdk_manager.h"
 #include "engine/app/app.h"
@@ -131,6 +133,31 @@ TEST_F(SdkScreens, TheBallOfferOfAGroupBPlayerShowsBallsJackpotAndVideoButton) {
   EXPECT_EQ(panel.jackpotCount->GetText(), "0/18");
   ExpectInk(shot, panel.jackpotCount->Object());
   EXPECT_GT(Share(shot, BoxOf(*panel.ballUpBadge), Rgb::Hex(0xE74C3C)), 0.3) << "the ball-up badge is not drawn";
+}
+
+TEST_F(SdkScreens, TheFacebookInvitationAndTheSwitchOfferAreReadable) {
+  FacebookPanels& panels = FacebookPanels::Get(*app);
+  PanelMgr::OpenPanel(*panels.invitation);
+  app->Advance(1.0);
+  Shot invitation = Photograph("facebook_prompt.png");
+  GameObject& card = Find(panels.invitation->Object(), "Card");
+  EXPECT_GT(Share(invitation, BoxOf(card), Rgb::Hex(0xFFFFFF)), 0.3) << "the invitation's card is not drawn";
+  GameObject& go = Find(panels.invitation->Object(), FBLoginTipsDialog::kGoButtonName);
+  EXPECT_GT(Share(invitation, BoxOf(go), Rgb::Hex(0x1877F2)), 0.3) << "the Facebook button is not drawn";
+  ExpectInk(invitation, Find(card, "Title"));
+  ExpectInk(invitation, Find(go, "Text"));
+
+  PanelMgr::HidePanel(*panels.invitation);
+  panels.switchOffer->SetOldCountInfo("token", "1002");
+  PanelMgr::OpenPanel(*panels.switchOffer);
+  app->Advance(1.0);
+  Shot offer = Photograph("facebook_switch.png");
+  EXPECT_EQ(panels.switchOffer->idLabel->GetText(), "ID:1002");
+  ExpectInk(offer, panels.switchOffer->idLabel->Object());
+  EXPECT_GT(Share(offer, BoxOf(Find(panels.switchOffer->Object(), FBLoginTipsPanel::kYesButtonName)),
+                  Rgb::Hex(0x1877F2)),
+            0.3)
+      << "the switch button is not drawn";
 }
 
 }  // namespace
