@@ -17,6 +17,7 @@
 #include "client/sdk/bugly_tools.h"
 #include "client/sdk/nimbo_utils.h"
 #include "client/sdk/sdk_manager.h"
+#include "client/ui/main_panels.h"
 #include "engine/app/app.h"
 
 namespace {
@@ -25,6 +26,11 @@ EffCanvasPanel* BoardEffects(engine::App& app) {
   for (engine::Component* c : app.AllComponents())
     if (auto* panel = dynamic_cast<GamePanel*>(c); panel && !panel->IsDestroyed()) return panel->effCanvas;
   return nullptr;
+}
+
+void ConnectFacebookDoor(engine::App& app) {
+  if (MainPanels* panels = MainPanels::Find(app))
+    panels->SetFacebookDoor([&app] { PanelMgr::OpenPanel(*FacebookPanels::Get(app).loginPanel); });
 }
 
 }  // namespace
@@ -50,8 +56,16 @@ void Install(engine::App& app) {
   hooks.setAdRace = [&app](bool race) { AdManager::Get(app).SetRace(race); };
   hooks.hasNotchInScreen = [&app] { return NimboUtils::Get(app).HasNotchInScreen(); };
   hooks.loadBannerAd = [&app] { SDKManager::Get(app).LoadBanner(); };
-  hooks.openFbTips = [&app] { PanelMgr::OpenPanel(*FacebookPanels::Get(app).invitation); };
-  hooks.hideFbTips = [&app] { PanelMgr::HidePanel(*FacebookPanels::Get(app).invitation); };
+  // Both run at every game entry, once the main panels are up: the menu's
+  // Facebook button opens the login panel of this run.
+  hooks.openFbTips = [&app] {
+    ConnectFacebookDoor(app);
+    PanelMgr::OpenPanel(*FacebookPanels::Get(app).invitation);
+  };
+  hooks.hideFbTips = [&app] {
+    ConnectFacebookDoor(app);
+    PanelMgr::HidePanel(*FacebookPanels::Get(app).invitation);
+  };
 
   BallController::Get(app).SetAdPanelOpener([&app] { AdPanel::Open(app); });
   AdPanel::Get(app).addBallEffect = [&app](int balls, const std::string& networkId, const std::string& adSource) {
