@@ -151,8 +151,11 @@ void RedeemArea::Succeeded(const CashItem& item) {
 }
 
 void RedeemArea::OpenHistory() {
-  if (history->isShow) return;
-  PanelMgr::OpenPanel(*history);
+  if (history->isShow) {
+    history->Request();
+  } else {
+    PanelMgr::OpenPanel(*history);
+  }
 }
 
 void RedeemArea::OpenWalletEmail() { PanelMgr::OpenPanel(*atPayEmail); }

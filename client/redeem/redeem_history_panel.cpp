@@ -90,7 +90,7 @@ RedeemHistoryPanel& RedeemHistoryPanel::Build(engine::GameObject& canvas) {
   return panel;
 }
 
-void RedeemHistoryPanel::OnShow() {
+void RedeemHistoryPanel::Request() {
   auto self = engine::MakeRef(this);
   APIManager::Instance(GetApp())->GetCashHistory()->AddSuccessedHandler([self](const Json& data) {
     if (RedeemHistoryPanel* p = self.Get()) p->Show(data);

@@ -40,6 +40,8 @@ class RedeemHistoryPanel : public PanelBase {
  public:
   static RedeemHistoryPanel& Build(engine::GameObject& canvas);
 
+  /// Asks the server for the history; a failure keeps the list as it was.
+  void Request();
   /// Rebuilds the list from a "cash/history" answer, newest (last) first.
   void Show(const Json& history);
 
@@ -49,8 +51,7 @@ class RedeemHistoryPanel : public PanelBase {
   std::vector<RedeemHistoryCell*> cells;
 
  protected:
-  /// Asks the server for the history; a failure keeps the list as it was.
-  void OnShow() override;
+  void OnShow() override { Request(); }
 
  private:
   engine::GameObject* mContent = nullptr;
