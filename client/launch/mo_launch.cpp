@@ -19,6 +19,7 @@
 #include "client/app/game_platform.h"
 #include "client/launch/launch_scene.h"
 #include "client/launch/main_mode_hooks.h"
+#include "client/launch/main_scene.h"
 #include "client/launch/pegfall_controller.h"
 #include "client/app/scene_mgr.h"
 #include "client/app/singleton_manager.h"
@@ -44,13 +45,14 @@ void MoLaunch::Start() {
   mStarted = true;
   mApp.Get<GamePlatform>().Set(GameConfig::Settings(mApp).platform);
   PegfallController::Install(mApp);
+  main_scene::Install(mApp);
   mApp.Scenes().Register(kSceneName, [this](engine::App& app, engine::Scene&) {
     LaunchScreen& screen = LaunchScene::Build(app);
     screen.onGone = [this] { OnDriverGone(); };
     mScreen = engine::MakeRef(&screen);
     app.CreateObject("SingletonManager").AddComponent<SingletonManager<APIManager, PlayerConfig, PlayerDataServer>>();
   });
-  pegfall_fight::Register(mApp);
+  main_scene::Register(mApp);
   SceneMgr::LoadSceneAsync(mApp, kSceneName, engine::LoadSceneMode::Single,
                            [this](const std::string&) { OnLaunchLoaded(); });
 }

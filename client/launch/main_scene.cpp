@@ -1,0 +1,29 @@
+#include "client/launch/main_scene.h"
+
+#include "client/board/ball_controller.h"
+#include "client/board/board_context.h"
+#include "client/board/pegfall_fight.h"
+#include "client/data/game_enums.h"
+#include "client/launch/main_mode_hooks.h"
+#include "client/net/net_bridge.h"
+#include "client/slots/ab_slot.h"
+#include "client/slots/big_win_panel.h"
+#include "client/slots/slot_machine_scene.h"
+#include "engine/app/app.h"
+
+namespace main_scene {
+
+void Register(engine::App& app) {
+  app.Scenes().Register(pegfall_fight::kSceneName, [](engine::App& a, engine::Scene&) {
+    slot_machine_scene::Build(a, pegfall_fight::Build(a));
+  });
+}
+
+void Install(engine::App& app) {
+  BallController::Get(app).SetSlotStarter([&app] { AB_Slot::BallThroughHole(app); });
+  MainModeHooks::Of(app).setSlotVariant = [&app](int variant) { AB_Slot::SetAB(app, variant); };
+  NetBridge::Of(app).slotVariantFlag = [&app] { return AB_Slot::AB(app); };
+  BoardContext::Get(app).SetBigWin([&app](float dollars) { BigWinPanel::Show(app, dollars, CurrencyType::Dollar); });
+}
+
+}  // namespace main_scene
