@@ -21,8 +21,10 @@ void Register(engine::App& app) {
 
 void Install(engine::App& app) {
   BallController::Get(app).SetSlotStarter([&app] { AB_Slot::BallThroughHole(app); });
-  MainModeHooks::Of(app).setSlotVariant = [&app](int variant) { AB_Slot::SetAB(app, variant); };
-  NetBridge::Of(app).slotVariantFlag = [&app] { return AB_Slot::AB(app); };
+  // Entries filled before (by a test's stand-in) are kept.
+  if (auto& variant = MainModeHooks::Of(app).setSlotVariant; !variant)
+    variant = [&app](int value) { AB_Slot::SetAB(app, value); };
+  if (auto& flag = NetBridge::Of(app).slotVariantFlag; !flag) flag = [&app] { return AB_Slot::AB(app); };
   BoardContext::Get(app).SetBigWin([&app](float dollars) { BigWinPanel::Show(app, dollars, CurrencyType::Dollar); });
 }
 

@@ -11,8 +11,9 @@ namespace main_scene {
 
 /// Registers "PegfallFight" with the board and the slot machine.
 void Register(engine::App& app);
-/// The hooks that outlive a scene: the hole's slot starter, the A/B variant,
-/// the big-win display of the passes and the free-ball streams of slot wins.
+/// The hooks that outlive a scene: the hole's slot starter, the A/B variant
+/// and the flag the state machine reads (kept when already filled), the
+/// big-win display of the passes.
 void Install(engine::App& app);
 
 }  // namespace main_scene

@@ -8,6 +8,7 @@
 #include "client/framework/game_tools_ui.h"
 #include "client/framework/panel_mgr.h"
 #include "client/sdk/ad_manager.h"
+#include "client/sdk/inter_ad_manager.h"
 #include "client/slots/ab_slot.h"
 #include "client/slots/slot_ui.h"
 #include "client/slots/slots_once_more_panel.h"
@@ -98,6 +99,7 @@ void SlotsOnceMorePanel::OnVideoClosed() {
 void SlotsOnceMorePanel::OnClose() {
   Analytics::EventTrigger(GetApp(), "Slots_turn_more_click_close");
   PanelMgr::HidePanel(*this);
+  InterAdManager::Get(GetApp()).CloseSlots();
 }
 
 // --- Rules -------------------------------------------------------------------------

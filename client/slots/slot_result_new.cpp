@@ -211,7 +211,6 @@ void SlotMachine::ApplyReward(int row) {
       const bool ownSymbol = result == Result_State::NormalFruit ? slot_codes::ShowsNormal(fruitId[Index(row)])
                                                                  : slot_codes::ShowsRare(fruitId[Index(row)]);
       if (machine) machine->SetFruitAmount(ownSymbol ? credited : fruitId[Index(row)], 1);
-      EventCenter::Get(app).Dispatch<>(GEventId::kRefreshFruit);
       break;
     }
     case Result_State::Balls_x5:

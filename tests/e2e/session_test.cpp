@@ -32,10 +32,13 @@
 #include "client/net/state_shot_cache.h"
 #include "client/net/net_clock.h"
 #include "client/net/player_data_server.h"
+#include "client/slots/slots_once_more_panel.h"
 #include "engine/app/app.h"
 #include "engine/audio/audio_service.h"
 #include "engine/http/curl_http_client.h"
 #include "engine/http/http_service.h"
+#include "engine/scene/game_object.h"
+#include "rules/change_grammar.h"
 #include "server/testing/server_process.h"
 #include "tests/support/server_settings.h"
 #include "tests/support/temp_folder.h"
@@ -135,6 +138,15 @@ class Device {
   void RunFor(double virtualSeconds) {
     const double end = app.Time().RealTime() + virtualSeconds;
     RunUntil([&] { return app.Time().RealTime() >= end; }, 600);
+  }
+
+  /// A poor spin offers one more for a video, over the board: the player declines.
+  bool DeclineSlotOffer() {
+    engine::GameObject* object = app.Scenes().Find("SlotsOnceMorePanel");
+    auto* offer = object ? object->GetComponent<SlotsOnceMorePanel>() : nullptr;
+    if (!offer || !offer->isShow) return false;
+    offer->OnClose();
+    return true;
   }
 
   economy::StateMachine& Machine() { return *PlayerDataServer::GetStateMachine(app); }
@@ -249,6 +261,7 @@ TEST_F(Session, ThreeHundredDropsAreAllBookedAndTheRestartedDeviceShowsTheSameBo
     const auto canDrop = [&d = *first] { return d.Machine().GetBallCount() > 0 || d.Balls().UseList().empty(); };
     ASSERT_TRUE(first->RunUntil(canDrop)) << "stuck before tap " << tap;
     ASSERT_GT(first->Machine().GetBallCount(), 0) << "the supply ran out after " << tap << " drops";
+    first->DeclineSlotOffer();
     const int before = first->drops;
     first->app.GetInput().InjectTap({across(positions), 700});
     first->app.Frame(kFrameDelta);
@@ -287,6 +300,18 @@ TEST_F(Session, ThreeHundredDropsAreAllBookedAndTheRestartedDeviceShowsTheSameBo
   for (char kind : {'1', '2', '3', '5', '9'}) {
     EXPECT_NE(letters.find(kind), std::string::npos) << kind << " in " << letters;
   }
+  // Balls went through the hole and the machine spun: its spins are in the booked figures below.
+  int passes = 0, spins = 0;
+  for (const std::string& command : first->http->commands) {
+    for (const economy::Change& change : economy::ParseCommand(command).changes) {
+      if (change.letter != 'f') continue;
+      if (change.value == "c") ++passes;
+      if (change.value == "d" || change.value == "i" || change.value == "j") ++spins;
+    }
+  }
+  EXPECT_GT(passes, 0);
+  EXPECT_GT(spins, 0);
+  EXPECT_LE(spins, passes);
 
   const Booked booked = ReadBooked(server, user);
   EXPECT_EQ(booked.lastChange, lastChange);

@@ -4,6 +4,7 @@
 
 #include "client/framework/panel_mgr.h"
 #include "client/sdk/ad_manager.h"
+#include "client/sdk/inter_ad_manager.h"
 #include "client/slots/big_win_panel.h"
 #include "client/slots/slot_hit_tips.h"
 #include "client/slots/slot_winning_ani_new.h"
@@ -111,6 +112,7 @@ TEST_F(SlotTest, AVideoClosedEarlyLeavesTheOfferOpen) {
   app.AdvanceFrames(30);
   EXPECT_FALSE(OfferShown());
   EXPECT_EQ(EventCount("Slots_turn_more_click_close"), 1);
+  EXPECT_EQ(InterAdManager::Get(app).closeSlotsTimes(), 1);
 }
 
 }  // namespace
