@@ -19,10 +19,10 @@ constexpr std::array<const char*, kResultKinds> kTipTexts{
 
 void SlotHitTips::Awake() {
   for (int i = 1; i < kResultKinds; ++i) {
-    engine::Image& back = slot_ui::Box(Object(), std::string("HitTip") + std::to_string(i), {0, 0}, {260, 70},
+    engine::Image& back = slot_ui::Box(Object(), std::string("HitTip") + std::to_string(i), {0, 0}, {220, 64},
                                        engine::Color::Hex(0x7A1FA2, 0.92f), 30);
     back.SetRaycastTarget(false);
-    slot_ui::Label(back.Object(), "Text", kTipTexts[static_cast<std::size_t>(i)], {0, 0}, 34, {250, 64},
+    slot_ui::Label(back.Object(), "Text", kTipTexts[static_cast<std::size_t>(i)], {0, 0}, 30, {210, 60},
                    engine::Color::Hex(0xFFF6D5));
     back.Object().SetActive(false);
     mTips[static_cast<std::size_t>(i)] = &back.Object();

@@ -211,7 +211,7 @@ SlotScene Build(engine::App& app, GamePanel& panel) {
   scene.hitTips = &tips.AddComponent<SlotHitTips>();
   scene.hitTips->hitTipsPos = {0, 300};
   scene.hitTips->hitTipsPos2 = {Vec2{-125, 300}, Vec2{125, 300}};
-  scene.hitTips->hitTipsPos3 = {Vec2{-240, 300}, Vec2{0, 300}, Vec2{240, 300}};
+  scene.hitTips->hitTipsPos3 = {Vec2{-230, 300}, Vec2{0, 300}, Vec2{230, 300}};
 
   GameObject& fly = FullScreen(canvas, "SlotWinFly");
   auto& ani = fly.AddComponent<Slot_WinningAni_new>();
