@@ -2,9 +2,9 @@
 // renderer with the slot machine spinning three rows, against the same scene
 // with the machine still, 50 balls in flight in both, in one run: the same
 // App alternates still and spinning phases, so both see the same board, the
-// same balls and the same machine load. Prints p50, p95 and mean of each and
-// their ratios; exits 1 when the spinning machine adds more than 15 % to the
-// mean or the median frame.
+// same balls and the same machine load. Prints p50, p95 and mean of each,
+// their ratios and GOAL lines; exits 1 when the spinning machine adds more
+// than 15 % to the median or the mean frame.
 //
 // Needs an X display (run under `xvfb-run -a`); without one it says so and
 // exits 0.
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/board/board_scene.h"
+#include "bench/support/goals.h"
 #include "client/board/game_panel.h"
 #include "client/slots/ab_slot.h"
 #include "client/slots/slot_machine_scene.h"
@@ -161,21 +162,19 @@ int main(int argc, char** argv) {
       }
     }
     const Summary s = Summarise(still), m = Summarise(spinning);
-    const double p50 = m.p50 / s.p50, mean = m.mean / s.mean;
     std::printf("frames: %d per phase, %d rounds, window 720x1280, software renderer, balls in flight %.1f\n\n",
                 frames, rounds, balls / static_cast<double>(still.size() + spinning.size()));
     std::printf("| machine | p50 (ms) | p95 (ms) | mean (ms) |\n|---|---:|---:|---:|\n");
     std::printf("| still | %.2f | %.2f | %.2f |\n", s.p50, s.p95, s.mean);
     std::printf("| spinning three rows | %.2f | %.2f | %.2f |\n", m.p50, m.p95, m.mean);
-    std::printf("\nspinning / still: p50 %.3f×, p95 %.3f×, mean %.3f× (goal ≤ %.2f×)\n", p50, m.p95 / s.p95, mean, kGoal);
-    if (p50 > kGoal || mean > kGoal) {
-      std::printf("MISSED\n");
-      return 1;
-    }
-    std::printf("met\n");
+    std::printf("\nspinning / still: p50 %.3f×, p95 %.3f×, mean %.3f×\n", m.p50 / s.p50, m.p95 / s.p95,
+                m.mean / s.mean);
+    pegbench::Goals goals;
+    goals.RatioAtMost("slots spinning three rows, p50 frame", m.p50, s.p50, kGoal, "ms");
+    goals.RatioAtMost("slots spinning three rows, mean frame", m.mean, s.mean, kGoal, "ms");
+    return goals.Finish();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_slots_frame: %s\n", error.what());
     return 1;
   }
-  return 0;
 }

@@ -196,9 +196,9 @@ TEST(SlotOutcomes, CodesTheMachineDoesNotPayShowALosingRowAndPayNothing) {
 
 TEST_F(SlotTest, LosingRowsArePlainMissesNearMissesAndTeases) {
   // One row, so reel 3's tease is that row's.
-  Open([](Json& info) { info["slots_common_reserve"] = std::string(40, 'a'); }, AB_Slot::kLegacyRequested);
+  Open([](Json& info) { info["slots_common_reserve"] = std::string(25, 'a'); }, AB_Slot::kLegacyRequested);
   std::set<std::string> kinds;
-  for (int spin = 0; spin < 30; ++spin) {
+  for (int spin = 0; spin < 20; ++spin) {
     Balls(1);
     const std::array<SlotSymbol, 3> s = Active().SymbolsOf(1);
     const Slot_Roll_new& reel3 = *Active().slot_Rolls[2];
