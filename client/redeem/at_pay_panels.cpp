@@ -26,24 +26,11 @@
 
 namespace {
 
+using redeem_kit::Act;
 using redeem_kit::Button;
+using redeem_kit::CloseButton;
 using redeem_kit::Field;
 using redeem_kit::Label;
-
-template <class Panel>
-std::function<void()> Act(Panel& panel, void (Panel::*method)()) {
-  auto self = engine::MakeRef(&panel);
-  return [self, method] {
-    if (Panel* p = self.Get()) (p->*method)();
-  };
-}
-
-void CloseButton(engine::GameObject& card, engine::Vec2 cardSize, PanelBase& panel) {
-  auto self = engine::MakeRef(&panel);
-  Button(card, "BtnClose", "X", {cardSize.x / 2 - 45, cardSize.y / 2 - 45}, {70, 70}, redeem_kit::kGrey, [self] {
-    if (PanelBase* p = self.Get()) PanelMgr::HidePanel(*p);
-  });
-}
 
 engine::Dropdown& Choice(engine::GameObject& parent, std::string name, engine::Vec2 centre, engine::Vec2 size) {
   engine::GameObject& object = redeem_kit::Box(parent, std::move(name), centre, size, engine::Color::Hex(0xEEF2F7), 12);

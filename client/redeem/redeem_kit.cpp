@@ -1,5 +1,6 @@
 #include "client/redeem/redeem_kit.h"
 
+#include "client/framework/panel_mgr.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -75,6 +76,13 @@ engine::InputField& Field(engine::GameObject& parent, std::string name, std::str
 
 engine::Text& PlaceholderOf(engine::InputField& field) {
   return *field.Object().FindChild("Placeholder")->GetComponent<engine::Text>();
+}
+
+void CloseButton(engine::GameObject& card, engine::Vec2 cardSize, PanelBase& panel) {
+  auto self = engine::MakeRef(&panel);
+  Button(card, "BtnClose", "X", {cardSize.x / 2 - 45, cardSize.y / 2 - 45}, {70, 70}, kGrey, [self] {
+    if (PanelBase* p = self.Get()) PanelMgr::HidePanel(*p);
+  });
 }
 
 }  // namespace redeem_kit

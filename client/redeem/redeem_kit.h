@@ -6,7 +6,9 @@
 #include <functional>
 #include <string>
 
+#include "client/framework/panel_base.h"
 #include "engine/scene/math.h"
+#include "engine/scene/ref.h"
 #include "engine/ui/input_field.h"
 
 namespace engine {
@@ -43,5 +45,17 @@ engine::InputField& Field(engine::GameObject& parent, std::string name, std::str
                           engine::InputField::ContentType type = engine::InputField::ContentType::Any);
 /// The placeholder's text of a Field.
 engine::Text& PlaceholderOf(engine::InputField& field);
+
+/// The panel's close button in its card's top right corner.
+void CloseButton(engine::GameObject& card, engine::Vec2 cardSize, PanelBase& panel);
+
+/// A click handler that calls `method` of `panel` while the panel lives.
+template <class Panel>
+std::function<void()> Act(Panel& panel, void (Panel::*method)()) {
+  auto self = engine::MakeRef(&panel);
+  return [self, method] {
+    if (Panel* p = self.Get()) (p->*method)();
+  };
+}
 
 }  // namespace redeem_kit

@@ -29,16 +29,10 @@
 
 namespace {
 
+using redeem_kit::Act;
 using redeem_kit::Button;
+using redeem_kit::CloseButton;
 using redeem_kit::Label;
-
-/// A panel's closing button in the card's top right corner.
-void CloseButton(engine::GameObject& card, engine::Vec2 cardSize, PanelBase& panel) {
-  auto self = engine::MakeRef(&panel);
-  Button(card, "BtnClose", "X", {cardSize.x / 2 - 45, cardSize.y / 2 - 45}, {70, 70}, redeem_kit::kGrey, [self] {
-    if (PanelBase* p = self.Get()) PanelMgr::HidePanel(*p);
-  });
-}
 
 /// What the art stands for: the operator, Amazon, the Christmas card, or the default.
 std::string ArtOf(const CashItem& item) {
@@ -68,11 +62,6 @@ void ShowArt(engine::Text& art, const std::string& name) {
   if (auto* back = art.Object().Parent()->GetComponent<engine::Image>()) back->SetColor(ArtColor(name));
 }
 
-template <class Panel>
-engine::Ref<Panel> RefOf(Panel& panel) {
-  return engine::MakeRef(&panel);
-}
-
 }  // namespace
 
 // --- Hub ------------------------------------------------------------------------------
@@ -83,16 +72,11 @@ RedeemPanel& RedeemPanel::Build(engine::GameObject& canvas, RedeemRoutes& area) 
   engine::GameObject& card = redeem_kit::CardOf(screen);
   auto& panel = screen.AddComponent<RedeemPanel>();
   panel.mArea = &area;
-  auto self = RefOf(panel);
   Label(card, "Title", "Redeem", {0, 340}, 44);
   panel.dollarLabel = &Label(card, "Dollars", "", {0, 250}, 36, {560, 60}, redeem_kit::kGreen);
   panel.coinLabel = &Label(card, "Coins", "", {0, 190}, 36, {560, 60}, engine::Color::Hex(0xD4A017));
   panel.fruitLabel = &Label(card, "Fruits", "", {0, 130}, 30);
-  const auto act = [self](void (RedeemPanel::*method)()) {
-    return [self, method] {
-      if (RedeemPanel* p = self.Get()) (p->*method)();
-    };
-  };
+  const auto act = [&panel](void (RedeemPanel::*method)()) { return Act(panel, method); };
   Button(card, "BtnDollar", "$ Dollars", {0, 20}, {440, 90}, redeem_kit::kGreen, act(&RedeemPanel::OnDollars));
   Button(card, "BtnToken", "Tokens", {0, -90}, {440, 90}, redeem_kit::kBlue, act(&RedeemPanel::OnTokens));
   Button(card, "BtnFruit", "Fruits", {0, -200}, {440, 90}, engine::Color::Hex(0xE67E22), act(&RedeemPanel::OnFruits));
@@ -182,7 +166,7 @@ RedeemListPanel& RedeemListPanel::Build(engine::GameObject& canvas, RedeemRoutes
   engine::GameObject& card = redeem_kit::CardOf(screen);
   auto& panel = screen.AddComponent<RedeemListPanel>();
   panel.mArea = &area;
-  auto self = RefOf(panel);
+  auto self = engine::MakeRef(&panel);
   CloseButton(card, size, panel);
   panel.balanceLabel = &Label(card, "Balance", "", {0, 490}, 30);
   Button(card, "TabCoin", "Tokens", {-150, 410}, {260, 80}, redeem_kit::kBlue, [self] {
@@ -270,7 +254,6 @@ RedeemCardPanel& RedeemCardPanel::Build(engine::GameObject& canvas, RedeemRoutes
   engine::GameObject& card = redeem_kit::CardOf(screen);
   auto& panel = screen.AddComponent<RedeemCardPanel>();
   panel.mArea = &area;
-  auto self = RefOf(panel);
   CloseButton(card, size, panel);
   panel.title = &Label(card, "Title", "", {0, 360}, 40);
   panel.art = &Art(card, {0, 210}, {420, 200});
@@ -279,9 +262,7 @@ RedeemCardPanel& RedeemCardPanel::Build(engine::GameObject& canvas, RedeemRoutes
   panel.cost = &Label(card, "Cost", "", {80, 30}, 36, {300, 50});
   panel.stock = &Label(card, "Stock", "", {0, -30}, 26, {560, 40}, redeem_kit::kGrey);
   panel.desc = &Label(card, "Desc", "", {0, -170}, 24, {560, 220});
-  Button(card, "BtnRedeem", "Redeem", {0, -360}, {400, 90}, redeem_kit::kGreen, [self] {
-    if (RedeemCardPanel* p = self.Get()) p->OnRedeem();
-  });
+  Button(card, "BtnRedeem", "Redeem", {0, -360}, {400, 90}, redeem_kit::kGreen, Act(panel, &RedeemCardPanel::OnRedeem));
   return panel;
 }
 
@@ -347,14 +328,11 @@ RedeemDollarPanel& RedeemDollarPanel::Build(engine::GameObject& canvas, RedeemRo
   engine::GameObject& card = redeem_kit::CardOf(screen);
   auto& panel = screen.AddComponent<RedeemDollarPanel>();
   panel.mArea = &area;
-  auto self = RefOf(panel);
   CloseButton(card, size, panel);
   Label(card, "Title", "Where shall we send it?", {0, 220}, 36);
   panel.first = &redeem_kit::Field(card, "First", "", {0, 100}, {520, 80}, engine::InputField::ContentType::Email);
   panel.second = &redeem_kit::Field(card, "Second", "", {0, -10}, {520, 80}, engine::InputField::ContentType::Email);
-  Button(card, "BtnRedeem", "Redeem", {0, -180}, {400, 90}, redeem_kit::kGreen, [self] {
-    if (RedeemDollarPanel* p = self.Get()) p->OnRedeem();
-  });
+  Button(card, "BtnRedeem", "Redeem", {0, -180}, {400, 90}, redeem_kit::kGreen, Act(panel, &RedeemDollarPanel::OnRedeem));
   return panel;
 }
 
@@ -390,14 +368,11 @@ RedeemPhonePanel& RedeemPhonePanel::Build(engine::GameObject& canvas, RedeemRout
   engine::GameObject& card = redeem_kit::CardOf(screen);
   auto& panel = screen.AddComponent<RedeemPhonePanel>();
   panel.mArea = &area;
-  auto self = RefOf(panel);
   CloseButton(card, size, panel);
   Label(card, "Title", "Your phone number", {0, 190}, 36);
   panel.countryCode = &Label(card, "CountryCode", "+1", {-215, 60}, 32, {110, 80});
   panel.inputObj = &redeem_kit::Field(card, "Number", "", {60, 60}, {400, 80}, engine::InputField::ContentType::Digits);
-  panel.btnSendCode = &Button(card, "BtnSendCode", "Send code", {0, -120}, {400, 90}, redeem_kit::kGreen, [self] {
-    if (RedeemPhonePanel* p = self.Get()) p->OnSendCode();
-  });
+  panel.btnSendCode = &Button(card, "BtnSendCode", "Send code", {0, -120}, {400, 90}, redeem_kit::kGreen, Act(panel, &RedeemPhonePanel::OnSendCode));
   return panel;
 }
 
@@ -455,18 +430,13 @@ RedeemVerifyPanel& RedeemVerifyPanel::Build(engine::GameObject& canvas, RedeemRo
   engine::GameObject& card = redeem_kit::CardOf(screen);
   auto& panel = screen.AddComponent<RedeemVerifyPanel>();
   panel.mArea = &area;
-  auto self = RefOf(panel);
   CloseButton(card, size, panel);
   Label(card, "Title", "Enter the code", {0, 230}, 36);
   panel.desc = &Label(card, "Desc", "", {0, 150}, 26, {560, 80});
   panel.inputObj = &redeem_kit::Field(card, "Code", "", {0, 40}, {400, 80}, engine::InputField::ContentType::Digits);
-  engine::Button& resend = Button(card, "BtnResend", "", {0, -70}, {400, 70}, redeem_kit::kBlue, [self] {
-    if (RedeemVerifyPanel* p = self.Get()) p->OnResend();
-  });
+  engine::Button& resend = Button(card, "BtnResend", "", {0, -70}, {400, 70}, redeem_kit::kBlue, Act(panel, &RedeemVerifyPanel::OnResend));
   panel.resend = &redeem_kit::ButtonText(resend);
-  Button(card, "BtnVerify", "Verify", {0, -190}, {400, 90}, redeem_kit::kGreen, [self] {
-    if (RedeemVerifyPanel* p = self.Get()) p->OnVerify();
-  });
+  Button(card, "BtnVerify", "Verify", {0, -190}, {400, 90}, redeem_kit::kGreen, Act(panel, &RedeemVerifyPanel::OnVerify));
   return panel;
 }
 
@@ -558,12 +528,9 @@ RedeemSuccessPanel& RedeemSuccessPanel::Build(engine::GameObject& canvas, Redeem
   engine::GameObject& card = redeem_kit::CardOf(screen);
   auto& panel = screen.AddComponent<RedeemSuccessPanel>();
   panel.mArea = &area;
-  auto self = RefOf(panel);
   Label(card, "Title", "Submitted", {0, 150}, 40, {540, 60}, redeem_kit::kGreen);
   panel.desc = &Label(card, "Desc", "", {0, 30}, 28, {540, 140});
-  Button(card, "BtnOk", "OK", {0, -140}, {300, 90}, redeem_kit::kGreen, [self] {
-    if (RedeemSuccessPanel* p = self.Get()) p->OnOk();
-  });
+  Button(card, "BtnOk", "OK", {0, -140}, {300, 90}, redeem_kit::kGreen, Act(panel, &RedeemSuccessPanel::OnOk));
   return panel;
 }
 
