@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "server/core/json_text.h"
+#include "server/game/slot_ladder_rule.h"
 
 namespace pegfall::server {
 namespace {
@@ -49,6 +50,7 @@ std::string WritePlayerState(const PlayerState& s) {
   out.Key("ball_lifestamp").Int(s.ballLifeStamp).Key("ball_extra").Int(s.ballExtra);
   out.Key("current_skill").String(s.currentSkill == 0 ? std::string() : std::string(1, s.currentSkill));
   out.Key("token_double").Int(s.tokenDouble ? 1 : 0);
+  out.Key("slot_ladder").Int(s.slotLadder);
   out.Key("day").Int(s.day).Key("draws").Raw(std::to_string(s.draws)).Key("jackpot_day").Int(s.jackpotDay);
   out.Key("lotto").BeginArray();
   for (const auto& [day, entry] : s.lotto.entries) {
@@ -86,6 +88,8 @@ PlayerState ReadPlayerState(std::string_view text) {
     const std::string skill = j.at("current_skill").get<std::string>();
     s.currentSkill = skill.empty() ? 0 : skill[0];
     s.tokenDouble = j.at("token_double").get<int>() != 0;
+    // Older states lack it: their players may be mid-session with all rows lit.
+    s.slotLadder = j.contains("slot_ladder") ? j.at("slot_ladder").get<int>() : kSlotLadderTop;
     s.day = j.at("day").get<std::int64_t>();
     s.draws = j.at("draws").get<std::uint64_t>();
     s.jackpotDay = j.at("jackpot_day").get<int>();

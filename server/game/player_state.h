@@ -113,6 +113,7 @@ struct PlayerState {
   int ballExtra = 0;               ///< balls held above the regenerating 30
   char currentSkill = 0;           ///< order character of the running skill; 0 when none
   bool tokenDouble = false;        ///< the token-doubling skill runs
+  int slotLadder = 0;              ///< spin requests the slot ladder has counted, at most 3 (slot_ladder_rule.h)
   std::int64_t day = INT64_MIN;    ///< game day of the last daily reset; INT64_MIN before the first
   std::uint64_t draws = 0;         ///< refills so far; with the server seed it seeds the next one
   int jackpotDay = 0;              ///< account day whose jackpot was paid; 0 when none

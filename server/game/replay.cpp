@@ -5,6 +5,7 @@
 
 #include "rules/economy_rules.h"
 #include "rules/state_codec.h"
+#include "server/game/slot_ladder_rule.h"
 
 namespace pegfall::server {
 namespace {
@@ -19,6 +20,21 @@ int Index(char c) { return StateCodec::CharToIndex(c); }
 bool IsToken(int v) { return v >= 1 && v <= 5; }
 bool IsBomb(int v) { return v >= 49 && v <= 51; }
 bool IsSplit(int v) { return v >= 52 && v <= 56; }
+
+/// The skill types the client reads as the spin skill: SLOTS, and any type it does not know.
+bool IsSpinSkill(int type) {
+  switch (static_cast<REDWARD_ID>(type)) {
+    case REDWARD_ID::BALL_FALL_FOLLOW:
+    case REDWARD_ID::TOKEN_DOUBLE:
+    case REDWARD_ID::STONE_VOID_FILL:
+    case REDWARD_ID::SLOTS_SLOW:
+    case REDWARD_ID::BALL_JUMP:
+    case REDWARD_ID::NONE_STONE:
+      return false;
+    default:
+      return true;
+  }
+}
 
 std::string Text(std::int64_t n) { return std::to_string(n); }
 
@@ -175,6 +191,13 @@ Earned Replayer::Spin(Reserve queue, int rows) {
   return earned;
 }
 
+void Replayer::CheckLadder(int rows) const {
+  if (!SlotLadderAllows(mState.slotLadder, rows)) {
+    throw ImpossibleChange("a slot spin of " + Text(rows) + " rows after " + Text(mState.slotLadder) +
+                           " spin requests, which light fewer");
+  }
+}
+
 Earned Replayer::BallOrSlotEvent(char what) {
   int& fixSlots = mState.Counter(Daily::FixSlots);
   int& superAd = mState.Counter(Daily::DailySuperSlotsAd);
@@ -191,7 +214,8 @@ Earned Replayer::BallOrSlotEvent(char what) {
       mBallsGranted += kBallMax;
       return {-mRules.buyBallsCents, 0};
     }
-    case 'c':  // a ball through the slot gate
+    case 'c':  // a ball through the slot gate asks for a spin and steps the ladder
+      mState.slotLadder = LightSlotLadder(mState.slotLadder);
       return {};
     case 'd': {  // level-1 spin
       const Earned earned = Spin(Reserve::SlotsCommon, 1);
@@ -212,6 +236,8 @@ Earned Replayer::BallOrSlotEvent(char what) {
       mState.currentSkill = skill;
       const RewardEntry* entry = mRules.SkillReward(Index(skill) + 1);
       if (entry != nullptr && entry->type == reward_type::kTokenDouble) mState.tokenDouble = true;
+      // The spin skill asks for a spin as a ball through the gate does.
+      if (entry != nullptr && IsSpinSkill(entry->type)) mState.slotLadder = LightSlotLadder(mState.slotLadder);
       return {};
     }
     case 'g':  // skill ended
@@ -224,11 +250,14 @@ Earned Replayer::BallOrSlotEvent(char what) {
       return {};
     }
     case 'i':
+      CheckLadder(2);
       return Spin(Reserve::SuperSlots1, 2);
     case 'j':
+      CheckLadder(3);
       return Spin(Reserve::SuperSlots2, 3);
     case 'k':
     case 'l':
+      CheckLadder(what == 'k' ? 2 : 3);
       if (superAd < 1) throw ImpossibleChange("an ad-paid level-2/3 spin beyond the day's allowance");
       --superAd;
       return what == 'k' ? Spin(Reserve::SuperSlots1, 2) : Spin(Reserve::SuperSlots2, 3);

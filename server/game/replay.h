@@ -66,6 +66,8 @@ class Replayer {
   void AddBallsWithin(int amount);
   void AddBallsAbove(std::int64_t amount);
   Earned BallOrSlotEvent(char what);
+  /// Throws unless the requests seen could have lit `rows` rows.
+  void CheckLadder(int rows) const;
   Earned Spin(Reserve queue, int rows);
   Earned Wheel(char what);
   Earned WheelPrize(char outcome);

@@ -179,6 +179,8 @@ TEST_F(ReplayTest, SlotSpinsConsumeTheirQueuesAndPayTheirRows) {
   Apply('f', "d");  // "b": a normal fruit, the first of fruit_1 (k: id 11)
   EXPECT_EQ(state.fruits[10], 1);
   EXPECT_EQ(state.Queue(Reserve::Fruit1), "m");
+  Apply('f', "c");  // two balls through the gate in quick succession light the second row
+  Apply('f', "c");
   Apply('f', "i");  // level 2 "bc": one normal and one rare fruit
   EXPECT_EQ(state.Queue(Reserve::SuperSlots1), "aa");
   EXPECT_EQ(state.Queue(Reserve::Fruit1), "");
