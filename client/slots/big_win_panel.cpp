@@ -4,7 +4,7 @@
 
 #include "client/app/t_logger.h"
 #include "client/framework/game_tools.h"
-#include "client/slots/slot_ui.h"
+#include "client/sdk/sdk_ui.h"
 #include "engine/app/app.h"
 #include "engine/app/service.h"
 #include "engine/scene/game_object.h"
@@ -66,15 +66,15 @@ void BigWinPanel::PlayAni(float amount, CurrencyType currencyType) {
 bool BigWinPanel::Playing() const { return Object().ActiveSelf(); }
 
 BigWinPanel& BigWinPanel::Build(engine::GameObject& canvas) {
-  engine::Image& back =
-      slot_ui::Box(canvas, "BigWinPanel", {0, 120}, {520, 200}, engine::Color::Hex(0x2B0F4C, 0.94f), 40);
-  back.SetRaycastTarget(false);
-  slot_ui::Label(back.Object(), "Title", "BIG WIN", {0, 55}, 52, {500, 70}, engine::Color::Hex(0xFFC93C));
-  auto& panel = back.Object().AddComponent<BigWinPanel>();
-  panel.currencyIcon = &slot_ui::Label(back.Object(), "Icon", kDollarIcon, {-150, -35}, 70, {110, 100},
+  engine::GameObject& back =
+      sdk_ui::Box(canvas, "BigWinPanel", {0, 120}, {520, 200}, engine::Color::Hex(0x2B0F4C, 0.94f), 40);
+  back.GetComponent<engine::Image>()->SetRaycastTarget(false);
+  sdk_ui::Label(back, "Title", "BIG WIN", {0, 55}, 52, {500, 70}, engine::Color::Hex(0xFFC93C));
+  auto& panel = back.AddComponent<BigWinPanel>();
+  panel.currencyIcon = &sdk_ui::Label(back, "Icon", kDollarIcon, {-150, -35}, 70, {110, 100},
                                        engine::Color::White());
   panel.mAmountText =
-      &slot_ui::Label(back.Object(), "Amount", "+", {40, -35}, 64, {300, 90}, engine::Color::Hex(0x69F0AE));
-  back.Object().SetActive(false);
+      &sdk_ui::Label(back, "Amount", "+", {40, -35}, 64, {300, 90}, engine::Color::Hex(0x69F0AE));
+  back.SetActive(false);
   return panel;
 }

@@ -2,7 +2,7 @@
 
 #include "client/board/sound_manager.h"
 #include "client/framework/game_tools.h"
-#include "client/slots/slot_ui.h"
+#include "client/sdk/sdk_ui.h"
 #include "engine/app/app.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/image.h"
@@ -19,13 +19,13 @@ constexpr std::array<const char*, kResultKinds> kTipTexts{
 
 void SlotHitTips::Awake() {
   for (int i = 1; i < kResultKinds; ++i) {
-    engine::Image& back = slot_ui::Box(Object(), std::string("HitTip") + std::to_string(i), {0, 0}, {220, 64},
+    engine::GameObject& tip = sdk_ui::Box(Object(), std::string("HitTip") + std::to_string(i), {0, 0}, {220, 64},
                                        engine::Color::Hex(0x7A1FA2, 0.92f), 30);
-    back.SetRaycastTarget(false);
-    slot_ui::Label(back.Object(), "Text", kTipTexts[static_cast<std::size_t>(i)], {0, 0}, 30, {210, 60},
+    tip.GetComponent<engine::Image>()->SetRaycastTarget(false);
+    sdk_ui::Label(tip, "Text", kTipTexts[static_cast<std::size_t>(i)], {0, 0}, 30, {210, 60},
                    engine::Color::Hex(0xFFF6D5));
-    back.Object().SetActive(false);
-    mTips[static_cast<std::size_t>(i)] = &back.Object();
+    tip.SetActive(false);
+    mTips[static_cast<std::size_t>(i)] = &tip;
   }
 }
 

@@ -9,8 +9,8 @@
 #include "client/framework/panel_mgr.h"
 #include "client/sdk/ad_manager.h"
 #include "client/sdk/inter_ad_manager.h"
+#include "client/sdk/sdk_ui.h"
 #include "client/slots/ab_slot.h"
-#include "client/slots/slot_ui.h"
 #include "client/slots/slots_once_more_panel.h"
 #include "client/slots/slots_rule_panel.h"
 #include "engine/app/app.h"
@@ -27,10 +27,8 @@ const engine::Color kBody = engine::Color::Hex(0xE8ECF4);
 
 /// A dimmed backdrop that takes the taps behind it, with a card; hidden.
 engine::GameObject& Dialog(engine::GameObject& canvas, const char* name, engine::Vec2 cardSize) {
-  engine::GameObject& object = canvas.CreateChild(name);
-  engine::RectTransform::Of(object).FillParent();
-  object.AddComponent<engine::Image>().SetColor(engine::Color::Hex(0x000000, 0.6f));
-  slot_ui::Box(object, "Card", {0, 0}, cardSize, kCard, 28);
+  engine::GameObject& object = sdk_ui::Backdrop(canvas, name, 0.6f);
+  sdk_ui::Box(object, "Card", {0, 0}, cardSize, kCard, 28);
   object.SetActive(false);
   return object;
 }
@@ -57,10 +55,10 @@ void Bind(Panel& panel, const char* name, void (Panel::*action)()) {
 SlotsOnceMorePanel& SlotsOnceMorePanel::Build(engine::GameObject& canvas) {
   engine::GameObject& object = Dialog(canvas, "SlotsOnceMorePanel", {600, 460});
   engine::GameObject& card = *object.FindChild("Card");
-  slot_ui::Label(card, "Title", "One more spin?", {0, 150}, 48, {560, 70}, kTitle);
-  slot_ui::Label(card, "Message", "🎰 Watch a video and spin the machine again.", {0, 50}, 30, {520, 110}, kBody);
-  slot_ui::Button(card, kVideoButtonName, "▶ Spin again", {0, -70}, {340, 96}, engine::Color::Hex(0x27AE60));
-  slot_ui::Button(card, kCloseButtonName, "No, thanks", {0, -175}, {260, 70}, engine::Color::Hex(0x4A5080));
+  sdk_ui::Label(card, "Title", "One more spin?", {0, 150}, 48, {560, 70}, kTitle);
+  sdk_ui::Label(card, "Message", "🎰 Watch a video and spin the machine again.", {0, 50}, 30, {520, 110}, kBody);
+  sdk_ui::ButtonBox(card, kVideoButtonName, "▶ Spin again", {0, -70}, {340, 96}, engine::Color::Hex(0x27AE60));
+  sdk_ui::ButtonBox(card, kCloseButtonName, "No, thanks", {0, -175}, {260, 70}, engine::Color::Hex(0x4A5080));
   return object.AddComponent<SlotsOnceMorePanel>();
 }
 
@@ -107,8 +105,8 @@ void SlotsOnceMorePanel::OnClose() {
 SlotsRulePanel& SlotsRulePanel::Build(engine::GameObject& canvas) {
   engine::GameObject& object = Dialog(canvas, "SlotsRulePanel", {640, 760});
   engine::GameObject& card = *object.FindChild("Card");
-  slot_ui::Label(card, "Title", "Slot machine", {0, 310}, 48, {600, 70}, kTitle);
-  slot_ui::Label(card, "Rules",
+  sdk_ui::Label(card, "Title", "Slot machine", {0, 310}, 48, {600, 70}, kTitle);
+  sdk_ui::Label(card, "Rules",
                  "A ball through the moving hole spins the machine.\n"
                  "Balls in quick succession light a second and a third row; "
                  "each row pays on its own.\n"
@@ -117,7 +115,7 @@ SlotsRulePanel& SlotsRulePanel::Build(engine::GameObject& canvas) {
                  "💰 20 money blocks   💵 10 money blocks\n"
                  "7\uFE0F\u20E3 money rows   🔔 20 balls   ⏱\uFE0F 15 balls",
                  {0, 30}, 28, {580, 480}, kBody);
-  slot_ui::Button(card, kCloseButtonName, "OK", {0, -300}, {240, 80}, engine::Color::Hex(0x27AE60));
+  sdk_ui::ButtonBox(card, kCloseButtonName, "OK", {0, -300}, {240, 80}, engine::Color::Hex(0x27AE60));
   return object.AddComponent<SlotsRulePanel>();
 }
 
