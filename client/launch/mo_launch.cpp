@@ -21,6 +21,7 @@
 #include "client/launch/main_mode_hooks.h"
 #include "client/launch/main_scene.h"
 #include "client/launch/pegfall_controller.h"
+#include "client/lotto/lotto_data_check.h"
 #include "client/app/scene_mgr.h"
 #include "client/app/singleton_manager.h"
 #include "client/app/t_logger.h"
@@ -50,7 +51,7 @@ void MoLaunch::Start() {
     LaunchScreen& screen = LaunchScene::Build(app);
     screen.onGone = [this] { OnDriverGone(); };
     mScreen = engine::MakeRef(&screen);
-    app.CreateObject("SingletonManager").AddComponent<SingletonManager<APIManager, PlayerConfig, PlayerDataServer>>();
+    app.CreateObject("SingletonManager").AddComponent<SingletonManager<APIManager, PlayerConfig, PlayerDataServer, LottoDataCheck>>();
   });
   main_scene::Register(mApp);
   SceneMgr::LoadSceneAsync(mApp, kSceneName, engine::LoadSceneMode::Single,

@@ -226,12 +226,16 @@ void PlayerDataServer::SetFacebookInfo(const Json& facebook) {
 
 void PlayerDataServer::SetLottoInfo(const Json& lotto, bool changeTime) {
   Json next = lotto;
+  // The record is {"info": {"current": ...}, "history": [...]}; a sync keeps the draw time learnt at login.
   if (!changeTime) {
-    const Json* current = Member(*lottoData, "current");
+    const Json* info = Member(*lottoData, "info");
+    const Json* current = info ? Member(*info, "current") : nullptr;
     const Json* end = current ? Member(*current, "end_timestamp") : nullptr;
     if (end && next.is_object()) {
-      if (!next.contains("current") || !next["current"].is_object()) next["current"] = Json::object();
-      next["current"]["end_timestamp"] = *end;
+      if (!next.contains("info") || !next["info"].is_object()) next["info"] = Json::object();
+      Json& nextInfo = next["info"];
+      if (!nextInfo.contains("current") || !nextInfo["current"].is_object()) nextInfo["current"] = Json::object();
+      nextInfo["current"]["end_timestamp"] = *end;
     }
   }
   *lottoData = std::move(next);
