@@ -42,7 +42,7 @@ std::string Text(std::int64_t n) { return std::to_string(n); }
 
 Replayer::Replayer(const GameRules& rules, const Lotto& lotto, PlayerState& state, ClaimBook& claims,
                    ReplayContext context)
-    : mRules(rules), mLotto(lotto), mState(state), mClaims(claims), mContext(context) {
+    : mRules(rules), mLotto(lotto), mState(state), mClaims(claims), mContext(context), mChips(context.chips) {
   // A stamp far in the future (the device clock moved) counts as an empty supply from now.
   if (mState.ballExtra == 0 && mContext.now - mState.ballLifeStamp <= -kBallSeconds) mState.ballLifeStamp = mContext.now;
 }
@@ -277,7 +277,8 @@ Earned Replayer::WheelPrize(char outcome) {
 }
 
 Earned Replayer::Wheel(char what) {
-  if (what == 'a') {  // paid with tokens
+  if (what == 'a') {  // paid with tokens, which the player must hold
+    if (mChips < mRules.spinTokens) throw ImpossibleChange("a token wheel spin without the tokens it costs");
     Earned earned = WheelPrize(TakeFirst(Reserve::SpanFree, "a token wheel spin"));
     earned.chips -= mRules.spinTokens;
     return earned;
@@ -404,6 +405,7 @@ Earned Replayer::Apply(const economy::Change& change, std::int64_t number) {
       throw ImpossibleChange(std::string("change '") + change.letter + "' is recorded by nothing in this game");
   }
   mPrevious = change;
+  mChips += earned.chips;
   return earned;
 }
 

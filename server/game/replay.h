@@ -42,6 +42,7 @@ struct ReplayContext {
   std::int64_t now = 0;
   int accountDay = 1;  ///< days since the account was made, creation day = 1
   std::int64_t userId = 0;
+  std::int64_t chips = 0;  ///< tokens the player holds before the batch
 };
 
 class Replayer {
@@ -84,6 +85,7 @@ class Replayer {
   economy::Change mPrevious;
   std::int64_t mBallsAdded = 0;    ///< by "d" and "e" changes of this batch
   std::int64_t mBallsGranted = 0;  ///< most their causes in this batch can grant
+  std::int64_t mChips = 0;         ///< tokens held before the change being applied
 };
 
 }  // namespace pegfall::server

@@ -156,7 +156,7 @@ SyncResult SyncService::Apply(StoreTx& tx, Account& account, const ParamMap& par
 
   MessageClaims claims(tx, account.userId);
   const LottoRecord lottoBefore = state.lotto;
-  Replayer replayer(rules, mContext.lotto, state, claims, {now, AccountDay(account, now), account.userId});
+  Replayer replayer(rules, mContext.lotto, state, claims, {now, AccountDay(account, now), account.userId, tx.GetBalance(account.userId).chips});
   const std::int64_t first = last + 1;
   std::map<std::int64_t, Earned> totals;  // the server's running total at each change
   Earned booked;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <utility>
 
+#include "server/game/api_protocol.h"
 #include "server/game/lotto.h"
 #include "server/game/outcome_generator.h"
 #include "server/ops/ops_commands.h"
@@ -106,6 +107,15 @@ TEST_F(LottoApiTest, ATicketAfterTheCloseTimeIsNotEnteredButTheBatchGoesOn) {
   const std::vector<Discrepancy> found = Discrepancies(player);
   ASSERT_FALSE(found.empty());
   EXPECT_EQ(found.front().kind, "lotto");
+}
+
+// The wheel's token spin is booked only against tokens the server holds for the player.
+TEST_F(LottoApiTest, ATokenWheelSpinWithoutTheTokensIsRefused) {
+  const Player player = Guest("device-wheel");
+  mLastChange = std::stoi(player.login["game_info"]["last_change"].get<std::string>());
+  ASSERT_LT(StoredBalance(player).chips, config.game.spinTokens);
+  EXPECT_EQ(SyncCommand(player, "pa", 1, -3000).code, api::kBadCommand);
+  EXPECT_TRUE(Ledger(player).empty());
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ class ReplayTest : public ::testing::Test {
   Lotto lotto{rules, outcomes};
   PlayerState state;
   NoClaims claims;
-  Replayer replayer{rules, lotto, state, claims, {kNow, 1}};
+  Replayer replayer{rules, lotto, state, claims, {kNow, 1, 1, 4000}};
   std::int64_t number = 0;
 };
 
@@ -205,6 +205,7 @@ TEST_F(ReplayTest, TheDoublingSkillDoublesHitsUntilItEnds) {
 TEST_F(ReplayTest, WheelSpinsPayThePrizeWithinTheDaysSpins) {
   const Earned token = Apply('p', "a");  // order 1: 1000 tokens, for 4000
   EXPECT_EQ(token.chips, 1000 - 4000);
+  EXPECT_THROW(Apply('p', "a"), ImpossibleChange);  // 1000 tokens left: a hostile client spins anyway
   state.Counter(Daily::DailySpanFreeAd) = 1;
   state.Counter(Daily::DailySpan) = 1;
   state.Counter(Daily::FixSpan) = 0;
