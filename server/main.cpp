@@ -97,6 +97,9 @@ int main(int argc, char** argv) {
   CLI::App* diffs = ops->add_subcommand("discrepancies", "claims that differed from the server's figures, newest first");
   diffs->add_option("--user", onlyUser, "only this user id");
   diffs->add_option("--limit", limit, "rows")->capture_default_str();
+  CLI::App* refusals = ops->add_subcommand("refusals", "sync batches the server refused, newest first");
+  refusals->add_option("--user", onlyUser, "only this user id");
+  refusals->add_option("--limit", limit, "rows")->capture_default_str();
   CLI::App* gift = ops->add_subcommand("gift", "grant a gift; the player's client confirms it and it is booked once");
   gift->add_option("user", user, "user id")->required();
   auto* chipsOption = gift->add_option("--chips", chips, "tokens")->check(CLI::PositiveNumber);
@@ -137,6 +140,7 @@ int main(int argc, char** argv) {
     if (*balance) return ops::ShowBalance(store, std::cout, user) ? 0 : 1;
     if (*ledger) ops::ShowLedger(store, std::cout, user);
     if (*diffs) ops::ListDiscrepancies(store, std::cout, onlyUser, limit);
+    if (*refusals) ops::ListRefusals(store, std::cout, onlyUser, limit);
     if (*gift) return ops::GrantGift(store, std::cout, clock, user, chips, money) ? 0 : 1;
     if (*lotto) return ops::ShowLottoDraw(store, config.game, std::cout, date) ? 0 : 1;
     if (*pending) ops::ListPendingCashOuts(store, std::cout, limit);

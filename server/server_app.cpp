@@ -33,7 +33,16 @@ HttpListenOptions ListenOptions(const ListenAddress& address, const HttpSettings
   options.maxHeaderBytes = http.maxHeaderBytes;
   options.readTimeout = std::chrono::seconds(http.readTimeoutSeconds);
   options.idleTimeout = std::chrono::seconds(http.idleTimeoutSeconds);
+  options.maxConnections = http.maxConnections;
+  options.maxPendingBodyBytes = http.maxPendingBodyBytes;
   return options;
+}
+
+// A data folder the server makes is its owner's alone (0700, whatever the umask);
+// one that already exists keeps its mode.
+void CreatePrivateFolder(const std::filesystem::path& dir) {
+  if (!std::filesystem::create_directories(dir)) return;
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
 }
 
 std::string Url(const std::string& host, std::uint16_t port) {
@@ -53,7 +62,7 @@ struct ServerApp::Impl {
   Impl(ServerConfig serverConfig, const std::filesystem::path& dataDir, const Clock& serverClock)
       : config(std::move(serverConfig)),
         clock(serverClock),
-        store((std::filesystem::create_directories(dataDir), DatabasePath(config, dataDir).string()),
+        store((CreatePrivateFolder(dataDir), DatabasePath(config, dataDir).string()),
               std::min(config.http.dbWorkers, kReaders)),
         context(config, store, clock, StartSeed(config.seed)),
         game(context),

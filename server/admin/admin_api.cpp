@@ -40,7 +40,8 @@ AdminApi::AdminApi(const ServerConfig& config, Store& store, const Clock& clock)
     : mConfig(config),
       mStore(store),
       mClock(clock),
-      mVerifier(config.security.signingKey, config.security.timestampWindowSeconds, clock) {}
+      mVerifier(config.security.signingKey, config.security.timestampWindowSeconds, clock),
+      mFailures(config.security.adminFailuresPerAddress, config.security.limitWindowSeconds) {}
 
 HttpReply AdminApi::Refused(HttpRefusal refusal) const {
   switch (refusal) {
@@ -50,6 +51,8 @@ HttpReply AdminApi::Refused(HttpRefusal refusal) const {
       return Reply(0, "the header is too large", nullptr, 431);
     case HttpRefusal::Malformed:
       return Reply(0, "not an HTTP request", nullptr, 400);
+    case HttpRefusal::Busy:
+      return Reply(0, "the server is busy", nullptr, 503);
     case HttpRefusal::HandlerFailed:
       break;
   }
@@ -61,14 +64,19 @@ HttpReply AdminApi::Handle(const HttpRequest& request) const {
   if (path != "/api/login" && path != "/api/ad_worth" && path != "/api/configuration") {
     return Reply(0, "no such endpoint", nullptr, 404);
   }
-  if (!request.hasAuthorization || !SameText(request.authorization, mConfig.security.adminAuthorization)) {
+  const std::int64_t now = mClock.NowSeconds();
+  if (mFailures.Blocked(request.peer, now)) return Reply(0, "unauthorized");
+  const ParamDecode decoded = request.method == "GET" ? DecodeQuery(request.query) : DecodeJsonBody(request.body);
+  const ParamMap& params = decoded.params;
+  // Both checks run whatever the first says, and any failure reads the same.
+  const bool textRight =
+      request.hasAuthorization && SameText(request.authorization, mConfig.security.adminAuthorization);
+  const bool signed_ = decoded && mVerifier.VerifyAdmin(params, request.authorization).verdict == Verdict::Ok;
+  if (!textRight || !signed_) {
+    mFailures.Failed(request.peer, now);
+    spdlog::warn("admin {}: unauthorized request from {}", path, request.peer);
     return Reply(0, "unauthorized");
   }
-  const ParamDecode decoded = request.method == "GET" ? DecodeQuery(request.query) : DecodeJsonBody(request.body);
-  if (!decoded) return Reply(0, decoded.error);
-  const ParamMap& params = decoded.params;
-  const Verification verification = mVerifier.VerifyAdmin(params, request.authorization);
-  if (verification.verdict != Verdict::Ok) return Reply(0, verification.problem);
 
   const auto text = [&](const char* name) -> const std::string* {
     const auto found = params.find(name);
@@ -94,7 +102,7 @@ HttpReply AdminApi::Handle(const HttpRequest& request) const {
     *fields[i] = *value;
   }
   if (!IsDecimal(revenue.revenue)) return Reply(0, "\"revenue\" is not a decimal number");
-  revenue.reportedAt = mClock.NowSeconds();
+  revenue.reportedAt = now;
   try {
     mStore.Write([&](StoreTx& tx) { tx.AddAdRevenue(revenue); });
   } catch (const std::exception& e) {

@@ -448,13 +448,16 @@ ServerConfig ParseServerConfig(std::string_view jsonText) {
 
   const Node http = root.At("http");
   http.Only({"io_threads", "db_workers", "max_body_bytes", "max_header_bytes", "read_timeout_seconds",
-             "idle_timeout_seconds"});
+             "idle_timeout_seconds", "max_connections", "max_pending_body_bytes"});
   config.http.ioThreads = static_cast<int>(http.At("io_threads").Int(1, 256));
   config.http.dbWorkers = static_cast<int>(http.At("db_workers").Int(1, 256));
   config.http.maxBodyBytes = static_cast<std::size_t>(http.At("max_body_bytes").Int(1024, 64 << 20));
   config.http.maxHeaderBytes = static_cast<std::size_t>(http.At("max_header_bytes").Int(1024, 1 << 20));
   config.http.readTimeoutSeconds = static_cast<int>(http.At("read_timeout_seconds").Int(1, 3600));
   config.http.idleTimeoutSeconds = static_cast<int>(http.At("idle_timeout_seconds").Int(1, 86400));
+  config.http.maxConnections = static_cast<std::size_t>(http.At("max_connections").Int(1, 1'000'000));
+  config.http.maxPendingBodyBytes =
+      static_cast<std::size_t>(http.At("max_pending_body_bytes").Int(config.http.maxBodyBytes, 16LL << 30));
 
   const Node database = root.At("database");
   database.Only({"file"});
@@ -462,7 +465,9 @@ ServerConfig ParseServerConfig(std::string_view jsonText) {
   if (config.databaseFile.empty()) database.At("file").Fail("must name a file");
 
   const Node security = root.At("security");
-  security.Only({"signing_key", "admin_authorization", "timestamp_window_seconds", "token_lifetime_days"});
+  security.Only({"signing_key", "admin_authorization", "timestamp_window_seconds", "token_lifetime_days",
+                 "limit_window_seconds", "guest_logins_per_device", "guest_logins_per_address",
+                 "new_accounts_per_address", "admin_failures_per_address"});
   config.security.signingKey = security.At("signing_key").Text();
   if (!IsKeyText(config.security.signingKey, 32, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; })) {
     security.At("signing_key").Fail("must be 32 ASCII letters and digits");
@@ -473,6 +478,12 @@ ServerConfig ParseServerConfig(std::string_view jsonText) {
   }
   config.security.timestampWindowSeconds = static_cast<int>(security.At("timestamp_window_seconds").Int(1, 86400));
   config.security.tokenLifetimeSeconds = security.At("token_lifetime_days").Int(1, 3650) * 86400;
+  config.security.limitWindowSeconds = static_cast<int>(security.At("limit_window_seconds").Int(1, 7 * 86400));
+  config.security.guestLoginsPerDevice = static_cast<int>(security.At("guest_logins_per_device").Int(1, 1'000'000));
+  config.security.guestLoginsPerAddress = static_cast<int>(security.At("guest_logins_per_address").Int(1, 1'000'000));
+  config.security.newAccountsPerAddress = static_cast<int>(security.At("new_accounts_per_address").Int(1, 1'000'000));
+  config.security.adminFailuresPerAddress =
+      static_cast<int>(security.At("admin_failures_per_address").Int(1, 1'000'000));
 
   config.seed = root.At("seed").Unsigned();
   config.bundleId = root.At("bundle_id").Text();

@@ -41,8 +41,10 @@ struct HttpSettings {
   int dbWorkers = 32;
   std::size_t maxBodyBytes = 1 << 20;
   std::size_t maxHeaderBytes = 8192;
-  int readTimeoutSeconds = 10;  ///< for one request, once its first byte arrived
+  int readTimeoutSeconds = 10;  ///< for one request; the first one of a connection counted from its accept
   int idleTimeoutSeconds = 75;  ///< for a kept-alive connection waiting for its next request
+  std::size_t maxConnections = 10000;          ///< per listener
+  std::size_t maxPendingBodyBytes = 64 << 20;  ///< what unfinished bodies may hold together, per listener
 };
 
 struct SecuritySettings {
@@ -50,6 +52,13 @@ struct SecuritySettings {
   std::string adminAuthorization;  ///< shared with the client's settings; never logged
   int timestampWindowSeconds = 300;
   std::int64_t tokenLifetimeSeconds = 30LL * 86400;
+  /// Guest logins, new accounts and failed admin credentials are counted over this window.
+  int limitWindowSeconds = 3600;
+  int guestLoginsPerDevice = 20;
+  int guestLoginsPerAddress = 300;
+  int newAccountsPerAddress = 100;
+  /// Beyond it, every admin request from that address is answered "unauthorized" unchecked.
+  int adminFailuresPerAddress = 10;
 };
 
 struct AccountDefaults {

@@ -47,12 +47,16 @@ inline constexpr int kTooLarge = 1005;        ///< header or body above its cap 
 inline constexpr int kUnknownPath = 1006;     ///< no such endpoint (HTTP 404), or a request that is not HTTP (400)
 inline constexpr int kNotAvailable = 1007;    ///< an endpoint of a later release
 inline constexpr int kUnknownMessage = 1008;  ///< "message/mark" of a message the player does not have
+inline constexpr int kWrongBundle = 1009;     ///< "bundle_id" is not this game's
+inline constexpr int kLoginLimited = 1010;    ///< too many guest logins or new accounts from one device or address lately
 inline constexpr int kLoginExpired = 1100;    ///< token unknown, expired, or issued to another device
 inline constexpr int kPhoneNotMatch = 1104;   ///< "cash/bind_phone/start": not a phone number
 inline constexpr int kInvalidCode = 1105;     ///< "cash/apply/commit": no such code, wrong, expired or used
 inline constexpr int kEmailUsed = 1106;       ///< "zorbo/register": another player's wallet has this address
 inline constexpr int kSyncGap = 1200;         ///< "change_begin" lies beyond the player's last change + 1
-inline constexpr int kBadCommand = 1201;      ///< the command cannot be read, or holds a change that cannot have happened
+inline constexpr int kBadCommand = 1201;      ///< the command cannot be read, or holds a change the board never makes
+inline constexpr int kNoCause = 1202;         ///< a change the server cannot justify from its own state (docs/booking.md)
+inline constexpr int kNoFunds = 1203;         ///< a change that would take a balance below zero
 inline constexpr int kTooManyCodes = 1301;    ///< the phone or address had its codes for the day
 inline constexpr int kTooManyTries = 1302;    ///< the code was tried too often; ask for a new one
 inline constexpr int kNotEnoughFunds = 1303;  ///< the cash-out's price is above the balance
@@ -62,5 +66,9 @@ inline constexpr int kFacebookUnverified = 1401;     ///< the Facebook sign-in a
 inline constexpr int kFacebookBoundElsewhere = 1402;  ///< the game account is bound to another Facebook account
 inline constexpr int kFacebookUnbound = 1403;         ///< "change_udid" from an account without a Facebook binding
 inline constexpr int kServerError = 1500;     ///< the server failed (HTTP 500); the client retries
+
+/// Codes 1200–1299 refuse a sync batch for what it holds: sending it again is
+/// refused again, so the client logs in afresh and takes the server's state.
+inline constexpr bool RefusesBatch(int code) { return code >= 1200 && code < 1300; }
 
 }  // namespace pegfall::server::api

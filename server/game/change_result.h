@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "server/game/api_protocol.h"
+
 namespace pegfall::server {
 
 /// Earned (negative: spent) by one change or a run of them.
@@ -19,10 +21,16 @@ struct Earned {
   }
 };
 
-/// A change that the server's state rules out; the whole sync is refused.
+/// A change the server cannot book: the whole sync is refused with `Code()`
+/// (api::kNoCause unless said otherwise: no ball, outcome, allowance or time
+/// that allows it; api::kNoFunds; api::kBadCommand for a change the board never makes).
 class ImpossibleChange : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ImpossibleChange(const std::string& why, int code = api::kNoCause) : std::runtime_error(why), mCode(code) {}
+  int Code() const { return mCode; }
+
+ private:
+  int mCode;
 };
 
 }  // namespace pegfall::server

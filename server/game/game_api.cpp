@@ -129,6 +129,8 @@ HttpReply GameApi::Refused(HttpRefusal refusal) const {
       return Envelope(mContext, api::kTooLarge, "the header is too large", nullptr, 431);
     case HttpRefusal::Malformed:
       return Envelope(mContext, api::kUnknownPath, "not an HTTP request", nullptr, 400);
+    case HttpRefusal::Busy:
+      return Envelope(mContext, api::kServerError, "the server is busy", nullptr, 503);
     case HttpRefusal::HandlerFailed:
       break;
   }
@@ -161,6 +163,10 @@ HttpReply GameApi::Handle(const HttpRequest& request) const {
     spdlog::info("{}: refused: {}", endpoint, verification.problem);
     return Envelope(mContext, CodeOf(verification.verdict), verification.problem, nullptr);
   }
+  if (params.find("bundle_id")->second != mContext.config.bundleId) {
+    spdlog::info("{}: refused: another game's bundle id", endpoint);
+    return Envelope(mContext, api::kWrongBundle, "\"bundle_id\" is not this game's", nullptr);
+  }
   const std::string& udid = params.find("udid")->second;
   const std::int64_t now = mContext.clock.NowSeconds();
   Store& store = mContext.store;
@@ -191,7 +197,7 @@ HttpReply GameApi::Handle(const HttpRequest& request) const {
       LoginResult login;
       std::optional<std::string> wallet, facebook;
       store.Write([&](StoreTx& tx) {
-        login = mLogin.Login(tx, kind, params, token);
+        login = mLogin.Login(tx, kind, params, token, request.peer);
         wallet = WalletService::LoginJson(tx, login.account.userId);
         facebook = FacebookService::LoginJson(tx, login.account.userId);
       });
@@ -199,10 +205,16 @@ HttpReply GameApi::Handle(const HttpRequest& request) const {
     } else if (endpoint == api::kSync) {
       Account account;
       SyncResult result;
-      store.Write([&](StoreTx& tx) {
-        account = player(tx);
-        result = mSync.Apply(tx, account, params);
-      });
+      try {
+        store.Write([&](StoreTx& tx) {
+          account = player(tx);
+          result = mSync.Apply(tx, account, params);
+        });
+      } catch (const BatchRefusal& refusal) {
+        // The refused transaction is undone; the operator's record is written on its own.
+        store.Write([&](StoreTx& tx) { tx.AddRefusal(RecordOf(account.userId, refusal, now)); });
+        throw;
+      }
       JsonText out;
       out.BeginObject().Key("game_info");
       WriteGameInfo(out, mContext, account, result.state, result.lastChange);
@@ -287,6 +299,9 @@ HttpReply GameApi::Handle(const HttpRequest& request) const {
   } catch (const Refusal& refusal) {
     if (refusal.Code() != api::kLoginExpired) spdlog::info("{}: refused {}: {}", endpoint, refusal.Code(), refusal.what());
     return Envelope(mContext, refusal.Code(), refusal.what(), nullptr);
+  } catch (const StoreError& e) {
+    spdlog::error("{}: storage I/O error: {}", endpoint, e.what());
+    return Envelope(mContext, api::kServerError, "server error", nullptr, 500);
   } catch (const std::exception& e) {
     spdlog::error("{}: failed: {}", endpoint, e.what());
     return Envelope(mContext, api::kServerError, "server error", nullptr, 500);

@@ -23,7 +23,12 @@ inline constexpr int kBall = static_cast<int>(REDWARD_ID::BALL);
 inline constexpr int kFruit = static_cast<int>(REDWARD_ID::FRUIT);
 inline constexpr int kCoinBlock = static_cast<int>(REDWARD_ID::COIN_BLOCK);
 inline constexpr int kTokenBlock = static_cast<int>(REDWARD_ID::TOKEN_BLOCK);
+inline constexpr int kBallFallFollow = static_cast<int>(REDWARD_ID::BALL_FALL_FOLLOW);
 inline constexpr int kTokenDouble = static_cast<int>(REDWARD_ID::TOKEN_DOUBLE);
+inline constexpr int kStoneVoidFill = static_cast<int>(REDWARD_ID::STONE_VOID_FILL);
+inline constexpr int kSlotsSlow = static_cast<int>(REDWARD_ID::SLOTS_SLOW);
+inline constexpr int kBallJump = static_cast<int>(REDWARD_ID::BALL_JUMP);
+inline constexpr int kNoneStone = static_cast<int>(REDWARD_ID::NONE_STONE);
 }  // namespace reward_type
 
 /// Wheel prize types: the client's ItemType values.

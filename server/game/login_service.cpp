@@ -14,6 +14,11 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::size_t kMaxLoginText = 4096;
 
+// What the login limits count, by device id or by address.
+constexpr std::string_view kGuestByDevice = "guest_device";
+constexpr std::string_view kGuestByAddress = "guest_address";
+constexpr std::string_view kAccountByAddress = "account_address";
+
 std::string Optional(const ParamMap& params, const char* name) {
   const auto found = params.find(name);
   if (found == params.end()) return {};
@@ -23,11 +28,21 @@ std::string Optional(const ParamMap& params, const char* name) {
 
 }  // namespace
 
-Account LoginService::FindOrCreate(StoreTx& tx, const ParamMap& params, std::int64_t now) const {
+void LoginService::Limit(StoreTx& tx, std::string_view kind, std::string_view key, int most, std::int64_t now) const {
+  const std::int64_t since = now - mContext.config.security.limitWindowSeconds + 1;
+  if (tx.CountLoginEvents(kind, key, since) >= most) {
+    spdlog::warn("login limit: {} reached for {}", kind, kind == kGuestByDevice ? "a device" : key);
+    throw Refusal(api::kLoginLimited, "too many logins lately; try again later");
+  }
+  tx.NoteLoginEvent(kind, key, now, since);
+}
+
+Account LoginService::FindOrCreate(StoreTx& tx, const ParamMap& params, std::string_view peer, std::int64_t now) const {
   const std::string& udid = params.find("udid")->second;
   if (std::optional<Account> existing = tx.FindAccountByUdid(udid)) return *existing;
 
   const ServerConfig& config = mContext.config;
+  Limit(tx, kAccountByAddress, peer, config.security.newAccountsPerAddress, now);
   Json tags = Json::object();
   for (const auto& [test, group] : mContext.outcomes.AbGroups(config.accounts.abtests, udid)) tags[test] = group;
   NewAccount fresh{udid, now, config.accounts.country, config.accounts.countryCode, tags.dump(),
@@ -62,19 +77,27 @@ void LoginService::ApplyCachedShot(StoreTx& tx, Account& account, const std::str
   try {
     const SyncResult result = mSync.Apply(tx, account, params);
     spdlog::info("login of player {}: cached shot applied up to change {}", account.userId, result.lastChange);
-  } catch (const Refusal& refusal) {
+  } catch (const BatchRefusal& refusal) {
     // The login goes on from the server's state; the client rebuilds from it.
+    spdlog::warn("login of player {}: cached shot refused ({}): {}", account.userId, refusal.Code(), refusal.what());
+    tx.AddRefusal(RecordOf(account.userId, refusal, mContext.clock.NowSeconds()));
+  } catch (const Refusal& refusal) {
     spdlog::warn("login of player {}: cached shot refused ({}): {}", account.userId, refusal.Code(), refusal.what());
   }
 }
 
-LoginResult LoginService::Login(StoreTx& tx, LoginKind kind, const ParamMap& params, std::string_view token) const {
+LoginResult LoginService::Login(StoreTx& tx, LoginKind kind, const ParamMap& params, std::string_view token,
+                                std::string_view peer) const {
   const std::int64_t now = mContext.clock.NowSeconds();
   const std::int64_t lifetime = mContext.config.security.tokenLifetimeSeconds;
   const std::string& udid = params.find("udid")->second;
   LoginResult result;
   if (kind == LoginKind::Guest) {
-    result.account = FindOrCreate(tx, params, now);
+    const SecuritySettings& limits = mContext.config.security;
+    Limit(tx, kGuestByDevice, udid, limits.guestLoginsPerDevice, now);
+    Limit(tx, kGuestByAddress, peer, limits.guestLoginsPerAddress, now);
+    result.account = FindOrCreate(tx, params, peer, now);
+    tx.DeleteDeviceTokens(result.account.userId, udid);
     result.token = RandomHex(32);
     tx.InsertToken(Sha256Hex(result.token), {result.account.userId, udid, now + lifetime});
   } else {

@@ -67,6 +67,8 @@ std::string WritePlayerState(const PlayerState& s) {
   out.Key("login_reward").Int(x.loginReward).Key("today").Int(x.today).Key("sock").Int(x.sock);
   out.Key("activity_days").Int(x.activityDays).Key("reward_status");
   ints(x.rewardStatus);
+  out.EndObject().Key("credits").BeginObject();
+  for (std::size_t i = 0; i < kCreditCount; ++i) out.Key(kCreditKeys[i]).Int(s.credits.left[i]);
   out.EndObject().EndObject();
   return out.Take();
 }
@@ -112,6 +114,12 @@ PlayerState ReadPlayerState(std::string_view text) {
     s.xmas.sock = x.at("sock").get<int>();
     s.xmas.activityDays = x.at("activity_days").get<int>();
     s.xmas.rewardStatus = x.at("reward_status").get<std::vector<int>>();
+    // States stored before the booking guard carry no credits: they start empty.
+    if (const auto credits = j.find("credits"); credits != j.end()) {
+      for (std::size_t i = 0; i < kCreditCount; ++i) {
+        s.credits.left[i] = credits->at(std::string(kCreditKeys[i])).get<std::int64_t>();
+      }
+    }
     return s;
   } catch (const Json::exception& e) {
     throw std::runtime_error(std::string("stored state: ") + e.what());

@@ -13,6 +13,7 @@
 
 #include "rules/economy_rules.h"
 #include "rules/state_codec.h"
+#include "server/game/cause_credits.h"
 
 namespace pegfall::server {
 
@@ -119,6 +120,7 @@ struct PlayerState {
   int jackpotDay = 0;              ///< account day whose jackpot was paid; 0 when none
   LottoRecord lotto;
   XmasRecord xmas;
+  CauseCredits credits;  ///< what earlier changes still allow (BookingGuard)
 
   std::string& Queue(Reserve r) { return reserves[static_cast<std::size_t>(r)]; }
   const std::string& Queue(Reserve r) const { return reserves[static_cast<std::size_t>(r)]; }

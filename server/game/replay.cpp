@@ -13,7 +13,16 @@ namespace {
 using economy::StateCodec;
 
 constexpr int kFullSupplySeconds = kBallMax * kBallSeconds;  // 18 000
-constexpr std::int64_t kMostBallsAtOnce = 1'000'000;
+// Keeps the count of extra balls an int whatever a change claims (the guard refuses far less).
+constexpr std::int64_t kMostExtraBalls = 1'000'000'000;
+// Ball streams and bursts the slot outcomes and skills release (free balls, never spent from the supply).
+constexpr std::int64_t kMultiBall = 20;    // RingBell
+constexpr std::int64_t kFastStream = 15;   // Balls_x10s
+constexpr std::int64_t kSlowStream = 10;   // the ball-stream skill
+constexpr std::int64_t kSlotBalls = 5;     // Balls_x5
+// Cells the dollar-obstacle outcomes turn into money blocks.
+constexpr std::int64_t kDollarCells20 = 20;
+constexpr std::int64_t kDollarCells10 = 10;
 
 int Index(char c) { return StateCodec::CharToIndex(c); }
 
@@ -41,8 +50,8 @@ std::string Text(std::int64_t n) { return std::to_string(n); }
 }  // namespace
 
 Replayer::Replayer(const GameRules& rules, const Lotto& lotto, PlayerState& state, ClaimBook& claims,
-                   ReplayContext context)
-    : mRules(rules), mLotto(lotto), mState(state), mClaims(claims), mContext(context), mChips(context.chips) {
+                   BookingGuard& guard, ReplayContext context)
+    : mRules(rules), mLotto(lotto), mState(state), mClaims(claims), mGuard(guard), mContext(context) {
   // A stamp far in the future (the device clock moved) counts as an empty supply from now.
   if (mState.ballExtra == 0 && mContext.now - mState.ballLifeStamp <= -kBallSeconds) mState.ballLifeStamp = mContext.now;
 }
@@ -69,6 +78,7 @@ Earned Replayer::Hit(int position) {
   } else if (IsBomb(cell)) {
     cell = cell == 49 ? 0 : cell - 1;
   } else if (IsSplit(cell)) {
+    if (cell == 52) mGuard.BallsInPlay(kSplitBalls);
     cell = cell == 52 ? 0 : cell - 1;
   }
   // Empty cells and stones take no hit: the server's board pays nothing there.
@@ -85,6 +95,7 @@ Earned Replayer::Kill(int position) {
   } else if (cell != 0 && cell != StateCodec::FrontStone && !IsBomb(cell) && !IsSplit(cell)) {
     return earned;  // a money bag takes no blast
   }
+  if (IsSplit(cell)) mGuard.BallsInPlay(kSplitBalls);
   cell = 0;
   return earned;
 }
@@ -92,7 +103,7 @@ Earned Replayer::Kill(int position) {
 void Replayer::Place(int position, int value) {
   const auto& kinds = StateCodec::ClientPointTypeToServerType;
   if (std::find(kinds.begin(), kinds.end(), value) == kinds.end()) {
-    throw ImpossibleChange("places cell value " + Text(value) + ", which the board never places");
+    throw ImpossibleChange("places cell value " + Text(value) + ", which the board never places", api::kBadCommand);
   }
   const auto spend = [&](Daily allowance, const char* what) {
     int& left = mState.Counter(allowance);
@@ -106,7 +117,10 @@ void Replayer::Place(int position, int value) {
 }
 
 Earned Replayer::PassReward(int slot, char claimed, std::int64_t number) {
-  if (slot > static_cast<int>(mState.jarStage.size())) throw ImpossibleChange("pass slot " + Text(slot) + " does not exist");
+  if (slot > static_cast<int>(mState.jarStage.size())) {
+    throw ImpossibleChange("pass slot " + Text(slot) + " does not exist", api::kBadCommand);
+  }
+  Use(Credit::PassTriggers, 1, "a pass reward");
   const std::size_t at = static_cast<std::size_t>(slot - 1);
   Earned earned;
   const RewardEntry* reward = mRules.JarReward(Index(mState.jarStage[at]) + 1);
@@ -116,8 +130,12 @@ Earned Replayer::PassReward(int slot, char claimed, std::int64_t number) {
   } else if (type == reward_type::kToken) {
     earned.chips = static_cast<std::int64_t>(reward->amount);
   } else if (type == reward_type::kBall) {
-    mBallsGranted += static_cast<std::int64_t>(reward->amount);
-  } else if (type != reward_type::kCoinBlock && type != reward_type::kTokenBlock) {
+    mGuard.Grant(Credit::BallsOwed, static_cast<std::int64_t>(reward->amount));
+  } else if (type == reward_type::kCoinBlock) {
+    mGuard.Grant(Credit::Conversions, static_cast<std::int64_t>(reward->amount));
+  } else if (type == reward_type::kTokenBlock) {
+    mGuard.Grant(Credit::Conversions, kBoardPositions);  // every cell that is no money, bomb or split block
+  } else {
     // A fruit: the slot's assigned fruit is collected and the slot waits for the next.
     const int fruit = Index(mState.jarFruitStage[at]);
     if (fruit < kFruitKinds) ++mState.fruits[static_cast<std::size_t>(fruit)];
@@ -133,7 +151,7 @@ Earned Replayer::PassReward(int slot, char claimed, std::int64_t number) {
 
 void Replayer::AssignPassFruit(int slot) {
   if (slot > static_cast<int>(mState.jarFruitStage.size())) {
-    throw ImpossibleChange("pass slot " + Text(slot) + " does not exist");
+    throw ImpossibleChange("pass slot " + Text(slot) + " does not exist", api::kBadCommand);
   }
   mState.jarFruitStage[static_cast<std::size_t>(slot - 1)] = TakeFirst(Reserve::JarFruit, "assigns a pass fruit");
 }
@@ -141,6 +159,7 @@ void Replayer::AssignPassFruit(int slot) {
 void Replayer::SpendBall() {
   const std::int64_t now = mContext.now;
   if (mState.BallCount(now) < 1) throw ImpossibleChange("spends a ball it does not hold");
+  mGuard.BallsInPlay(1);
   if (mState.ballExtra > 0) {
     --mState.ballExtra;
   } else if (mState.ballLifeStamp < now - kFullSupplySeconds) {
@@ -151,17 +170,14 @@ void Replayer::SpendBall() {
 }
 
 void Replayer::AddBallsWithin(int amount) {
-  if (amount > kBallMax) throw ImpossibleChange("adds more than 30 balls within the regenerating supply");
+  Use(Credit::BallsOwed, amount, "adds balls");
   mState.ballLifeStamp -= amount * kBallSeconds;
-  mBallsAdded += amount;
 }
 
 void Replayer::AddBallsAbove(std::int64_t amount) {
-  if (amount > kMostBallsAtOnce || mState.ballExtra + amount > kMostBallsAtOnce) {
-    throw ImpossibleChange("adds " + Text(amount) + " balls at once");
-  }
+  if (mState.ballExtra + amount > kMostExtraBalls) throw ImpossibleChange("adds " + Text(amount) + " balls at once");
+  Use(Credit::BallsOwed, amount, "adds balls");
   mState.ballExtra += static_cast<int>(amount);
-  mBallsAdded += amount;
 }
 
 Earned Replayer::Spin(Reserve queue, int rows) {
@@ -173,10 +189,37 @@ Earned Replayer::Spin(Reserve queue, int rows) {
   int normal = 0;
   int rare = 0;
   for (char c : outcome) {
-    if (c == 'b') ++normal;
-    if (c == 'c') ++rare;
-    if (c == 'd') mBallsGranted += 5;  // Balls_x5
-    if (c == 'e') earned.cents += 200;  // Dollars_2
+    switch (c) {
+      case 'b':
+        ++normal;
+        break;
+      case 'c':
+        ++rare;
+        break;
+      case 'd':  // Balls_x5
+        mGuard.Grant(Credit::BallsOwed, kSlotBalls);
+        break;
+      case 'e':  // Dollars_2
+        earned.cents += 200;
+        break;
+      case 'i':  // DollarObstacles_x20
+        mGuard.Grant(Credit::Conversions, kDollarCells20);
+        break;
+      case 'j':  // DollarObstacles_x10
+        mGuard.Grant(Credit::Conversions, kDollarCells10);
+        break;
+      case 'k':  // R_777: every row turns to money blocks
+        mGuard.Grant(Credit::Conversions, kBoardPositions);
+        break;
+      case 'l':  // RingBell: a multi-ball
+        mGuard.BallsInPlay(kMultiBall);
+        break;
+      case 'm':  // Balls_x10s: the fast ball stream
+        mGuard.BallsInPlay(kFastStream);
+        break;
+      default:
+        break;
+    }
   }
   const auto collect = [&](Reserve fruits, int count) {
     std::string& f = mState.Queue(fruits);
@@ -198,31 +241,70 @@ void Replayer::CheckLadder(int rows) const {
   }
 }
 
+void Replayer::SkillAccepted(char skill) {
+  mState.currentSkill = skill;
+  const RewardEntry* entry = mRules.SkillReward(Index(skill) + 1);
+  const int type = entry != nullptr ? entry->type : 0;
+  switch (type) {
+    case reward_type::kTokenDouble:
+      mState.tokenDouble = true;
+      break;
+    case reward_type::kStoneVoidFill:  // every empty or stone cell becomes a money or token block
+    case reward_type::kNoneStone:      // every stone becomes a token block
+      mGuard.Grant(Credit::Conversions, kBoardPositions);
+      break;
+    case reward_type::kBallFallFollow:
+      mGuard.BallsInPlay(kSlowStream);
+      break;
+    case reward_type::kSlotsSlow:
+    case reward_type::kBallJump:
+      break;
+    default:  // the spin skill, and every type the client reads as it
+      mGuard.Grant(Credit::Spins, 1);
+      break;
+  }
+}
+
 Earned Replayer::BallOrSlotEvent(char what) {
   int& fixSlots = mState.Counter(Daily::FixSlots);
   int& superAd = mState.Counter(Daily::DailySuperSlotsAd);
+  // A play spin asked for by a gate pass or the spin skill; once shown, it may be followed by a video spin.
+  const auto playSpin = [&](Reserve queue, int rows) {
+    Use(Credit::Spins, 1, "a slot spin");
+    const Earned earned = Spin(queue, rows);
+    mGuard.Grant(Credit::OnceMore, 1);
+    return earned;
+  };
+  const auto videoSpin = [&] { Use(Credit::OnceMore, 1, "a video spin"); };
   switch (what) {
-    case 'a':  // balls for a video
-      mBallsGranted += mRules.videoBallsMax;
+    case 'a': {  // balls for a video, within the day's ball videos
+      int& videos = mState.Counter(Daily::OpportunityAdBall);
+      if (videos <= 0) throw ImpossibleChange("a ball video beyond the day's ball videos");
+      --videos;
+      mGuard.Grant(Credit::BallsOwed, mRules.videoBallsMax);
       return {};
+    }
     case 'b': {  // 30 balls bought: below a full supply the regenerating part fills up first
       if (mPrevious.letter == 'e') {
         std::int64_t added = 0;
         std::from_chars(mPrevious.value.data(), mPrevious.value.data() + mPrevious.value.size(), added);
         if (added < kBallMax) mState.ballLifeStamp -= kFullSupplySeconds;
       }
-      mBallsGranted += kBallMax;
+      mGuard.Grant(Credit::BallsOwed, kBallMax);
       return {-mRules.buyBallsCents, 0};
     }
     case 'c':  // a ball through the slot gate asks for a spin and steps the ladder
+      Use(Credit::GatePasses, 1, "a ball through the slot gate");
+      mGuard.Grant(Credit::Spins, 1);
       mState.slotLadder = LightSlotLadder(mState.slotLadder);
       return {};
     case 'd': {  // level-1 spin
-      const Earned earned = Spin(Reserve::SlotsCommon, 1);
+      const Earned earned = playSpin(Reserve::SlotsCommon, 1);
       if (fixSlots > 0) --fixSlots;
       return earned;
     }
     case 'e':  // ad spin reading one row
+      videoSpin();
       if (fixSlots > 0) {
         --fixSlots;
         return Spin(Reserve::SlotsCommon, 1);
@@ -233,11 +315,11 @@ Earned Replayer::BallOrSlotEvent(char what) {
       std::string& skills = mState.Queue(Reserve::Skill);
       const char skill = mState.currentSkill != 0 ? mState.currentSkill : (skills.empty() ? 'b' : skills.front());
       if (!skills.empty()) skills.erase(0, 1);
-      mState.currentSkill = skill;
-      const RewardEntry* entry = mRules.SkillReward(Index(skill) + 1);
-      if (entry != nullptr && entry->type == reward_type::kTokenDouble) mState.tokenDouble = true;
+      SkillAccepted(skill);
       // The spin skill asks for a spin as a ball through the gate does.
-      if (entry != nullptr && IsSpinSkill(entry->type)) mState.slotLadder = LightSlotLadder(mState.slotLadder);
+      if (const RewardEntry* entry = mRules.SkillReward(Index(skill) + 1); entry != nullptr && IsSpinSkill(entry->type)) {
+        mState.slotLadder = LightSlotLadder(mState.slotLadder);
+      }
       return {};
     }
     case 'g':  // skill ended
@@ -251,18 +333,19 @@ Earned Replayer::BallOrSlotEvent(char what) {
     }
     case 'i':
       CheckLadder(2);
-      return Spin(Reserve::SuperSlots1, 2);
+      return playSpin(Reserve::SuperSlots1, 2);
     case 'j':
       CheckLadder(3);
-      return Spin(Reserve::SuperSlots2, 3);
+      return playSpin(Reserve::SuperSlots2, 3);
     case 'k':
     case 'l':
       CheckLadder(what == 'k' ? 2 : 3);
       if (superAd < 1) throw ImpossibleChange("an ad-paid level-2/3 spin beyond the day's allowance");
+      videoSpin();
       --superAd;
       return what == 'k' ? Spin(Reserve::SuperSlots1, 2) : Spin(Reserve::SuperSlots2, 3);
     default:
-      throw ImpossibleChange(std::string("unknown ball or slot event '") + what + "'");
+      throw ImpossibleChange(std::string("unknown ball or slot event '") + what + "'", api::kBadCommand);
   }
 }
 
@@ -272,16 +355,14 @@ Earned Replayer::WheelPrize(char outcome) {
   if (prize == nullptr) return earned;
   if (prize->type == item_type::kDollar) earned.cents = ToCents(prize->amount);
   if (prize->type == item_type::kToken) earned.chips = static_cast<std::int64_t>(prize->amount);
-  if (prize->type == item_type::kBall) mBallsGranted += static_cast<std::int64_t>(prize->amount);
+  if (prize->type == item_type::kBall) mGuard.Grant(Credit::BallsOwed, static_cast<std::int64_t>(prize->amount));
   return earned;
 }
 
 Earned Replayer::Wheel(char what) {
-  if (what == 'a') {  // paid with tokens, which the player must hold
-    if (mChips < mRules.spinTokens) throw ImpossibleChange("a token wheel spin without the tokens it costs");
-    Earned earned = WheelPrize(TakeFirst(Reserve::SpanFree, "a token wheel spin"));
-    earned.chips -= mRules.spinTokens;
-    return earned;
+  if (what == 'a') {  // paid with tokens before it turns
+    mGuard.Book({0, -mRules.spinTokens}, "a token wheel spin");
+    return WheelPrize(TakeFirst(Reserve::SpanFree, "a token wheel spin"));
   }
   // Free spins go first, then video spins, each within the day's allowance; the
   // "fixed" spins read the free queue.
@@ -333,25 +414,29 @@ Earned Replayer::Christmas(std::string_view value) {
   }
 }
 
-Earned Replayer::Apply(const economy::Change& change, std::int64_t number) {
+Earned Replayer::Change(const economy::Change& change, std::int64_t number) {
   const std::string& v = change.value;
   Earned earned;
   switch (change.letter) {
     case '1':
     case '4':
+      Use(Credit::Hits, 1, "a block hit");
       earned = Hit(Index(v[0]));
       break;
     case '5':
     case '6':
+      Use(Credit::Hits, 1, "a block blast");
       earned = Kill(Index(v[0]));
       break;
     case '2':
       Place(Index(v[0]), v[1] - '0');
       break;
     case 'b':
+      Use(Credit::Conversions, 1, "a cell turned into a token block");
       mState.board[static_cast<std::size_t>(Index(v[0]))] = StateCodec::FrontToken;
       break;
     case 'c': {
+      Use(Credit::Conversions, 1, "a cell turned into a money block");
       mState.board[static_cast<std::size_t>(Index(v[0]))] = StateCodec::FrontCoin;
       int& output = mState.Counter(Daily::DailyOutput);
       output = std::max(0, output - 1);
@@ -402,19 +487,20 @@ Earned Replayer::Apply(const economy::Change& change, std::int64_t number) {
       earned = Christmas(v);
       break;
     default:  // g, h, i, j: in the grammar, but nothing in this game records them
-      throw ImpossibleChange(std::string("change '") + change.letter + "' is recorded by nothing in this game");
+      throw ImpossibleChange(std::string("change '") + change.letter + "' is recorded by nothing in this game",
+                             api::kBadCommand);
   }
-  mPrevious = change;
-  mChips += earned.chips;
   return earned;
 }
 
-void Replayer::Finish(std::int64_t lastNumber) {
-  if (mBallsAdded > mBallsGranted) {
-    mNotes.push_back({lastNumber, "balls_added", Text(mBallsAdded), Text(mBallsGranted)});
-  }
-  mBallsAdded = 0;
-  mBallsGranted = 0;
+void Replayer::Use(Credit credit, std::int64_t n, const char* what) { mGuard.Spend(credit, n, what, mNumber); }
+
+Earned Replayer::Apply(const economy::Change& change, std::int64_t number) {
+  mNumber = number;
+  const Earned earned = Change(change, number);
+  mGuard.Book(earned, "it");
+  mPrevious = change;
+  return earned;
 }
 
 }  // namespace pegfall::server

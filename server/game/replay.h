@@ -1,17 +1,18 @@
 #pragma once
 // Replays the client's change log against the server's copy of a player's
 // state with the client's own rules, and works out what each change earned
-// in the server's figures. A change the state rules out (a hit on no
-// position, a fill beyond the day's allowance, a ball not held, a spin or
-// wheel turn without its allowance, ...) throws ImpossibleChange; a change
-// that merely disagrees with the server (a refill character, more balls
-// added than their causes grant) is settled the server's way and noted.
+// in the server's figures. Every change spends a cause through the booking
+// guard (a ball in play, a queued outcome, a daily allowance, funds); one
+// without its cause throws ImpossibleChange and the batch is refused. A change
+// that merely disagrees with the server (a refill character) is settled the
+// server's way and noted.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "rules/change_grammar.h"
+#include "server/game/booking_guard.h"
 #include "server/game/change_result.h"
 #include "server/game/game_rules.h"
 #include "server/game/lotto.h"
@@ -42,18 +43,16 @@ struct ReplayContext {
   std::int64_t now = 0;
   int accountDay = 1;  ///< days since the account was made, creation day = 1
   std::int64_t userId = 0;
-  std::int64_t chips = 0;  ///< tokens the player holds before the batch
 };
 
 class Replayer {
  public:
-  Replayer(const GameRules& rules, const Lotto& lotto, PlayerState& state, ClaimBook& claims, ReplayContext context);
+  /// `guard` holds the player's funds and carried causes; the state's credits are its store.
+  Replayer(const GameRules& rules, const Lotto& lotto, PlayerState& state, ClaimBook& claims, BookingGuard& guard,
+           ReplayContext context);
 
-  /// Applies change number `number`. Throws ImpossibleChange.
+  /// Applies change number `number` and books what it earned with the guard. Throws ImpossibleChange.
   Earned Apply(const economy::Change& change, std::int64_t number);
-
-  /// After the last change: notes balls added beyond what their causes grant.
-  void Finish(std::int64_t lastNumber);
 
   const std::vector<ReplayNote>& Notes() const { return mNotes; }
 
@@ -70,6 +69,10 @@ class Replayer {
   /// Throws unless the requests seen could have lit `rows` rows.
   void CheckLadder(int rows) const;
   Earned Spin(Reserve queue, int rows);
+  void SkillAccepted(char skill);
+  Earned Change(const economy::Change& change, std::int64_t number);
+  /// The change being replayed uses `n` of `credit`.
+  void Use(Credit credit, std::int64_t n, const char* what);
   Earned Wheel(char what);
   Earned WheelPrize(char outcome);
   Earned Jackpot();
@@ -80,12 +83,11 @@ class Replayer {
   const Lotto& mLotto;
   PlayerState& mState;
   ClaimBook& mClaims;
+  BookingGuard& mGuard;
   ReplayContext mContext;
   std::vector<ReplayNote> mNotes;
   economy::Change mPrevious;
-  std::int64_t mBallsAdded = 0;    ///< by "d" and "e" changes of this batch
-  std::int64_t mBallsGranted = 0;  ///< most their causes in this batch can grant
-  std::int64_t mChips = 0;         ///< tokens held before the change being applied
+  std::int64_t mNumber = 0;  ///< of the change being replayed
 };
 
 }  // namespace pegfall::server

@@ -12,6 +12,7 @@
 #include "rules/change_grammar.h"
 #include "rules/state_codec.h"
 #include "server/game/api_protocol.h"
+#include "server/game/booking_guard.h"
 #include "server/game/refusal.h"
 #include "server/game/replay.h"
 
@@ -121,6 +122,11 @@ constexpr std::size_t kMaxFigure = 512;
 
 }  // namespace
 
+RefusalRecord RecordOf(std::int64_t userId, const BatchRefusal& refusal, std::int64_t now) {
+  const RefusedChanges& c = refusal.Changes();
+  return {0, userId, c.begin, c.end, c.change, refusal.Code(), refusal.what(), now};
+}
+
 SyncResult SyncService::Apply(StoreTx& tx, Account& account, const ParamMap& params) const {
   const GameRules& rules = mContext.Rules();
   const std::int64_t now = mContext.clock.NowSeconds();
@@ -136,7 +142,9 @@ SyncResult SyncService::Apply(StoreTx& tx, Account& account, const ParamMap& par
 
   if (begin > last + 1) {
     spdlog::warn("sync gap: player {} has change {}, batch {}-{} refused", account.userId, last, begin, end);
-    throw Refusal(api::kSyncGap, "changes " + std::to_string(last + 1) + "-" + std::to_string(begin - 1) + " are missing");
+    throw BatchRefusal(api::kSyncGap,
+                       "changes " + std::to_string(last + 1) + "-" + std::to_string(begin - 1) + " are missing",
+                       {begin, end, 0});
   }
   if (end <= last) {  // all applied before: the same confirmation again
     mContext.SavePlayer(tx, account.userId, last, state);
@@ -145,32 +153,43 @@ SyncResult SyncService::Apply(StoreTx& tx, Account& account, const ParamMap& par
 
   const economy::CommandParse parse = economy::ParseShotCommand(command, begin, end);
   if (!parse) {
-    throw Refusal(api::kBadCommand,
-                  "command at " + std::to_string(parse.error->position) + ": " + parse.error->reason);
+    throw BatchRefusal(api::kBadCommand,
+                       "command at " + std::to_string(parse.error->position) + ": " + parse.error->reason,
+                       {begin, end, 0});
   }
   if (const auto adInfo = params.find("ad_info"); adInfo != params.end()) {
     const economy::AdInfoParse ads = economy::ParseAdInfo(adInfo->second);
     if (!ads) BadParameter("ad_info", *ads.error);
-    if (auto misfit = economy::CheckAdRecord(ads.record, parse.changes, begin)) throw Refusal(api::kBadCommand, *misfit);
+    if (auto misfit = economy::CheckAdRecord(ads.record, parse.changes, begin)) {
+      throw BatchRefusal(api::kBadCommand, *misfit, {begin, end, 0});
+    }
   }
 
   MessageClaims claims(tx, account.userId);
   const LottoRecord lottoBefore = state.lotto;
-  Replayer replayer(rules, mContext.lotto, state, claims, {now, AccountDay(account, now), account.userId, tx.GetBalance(account.userId).chips});
+  const Balance funds = tx.GetBalance(account.userId);
+  BookingGuard guard(rules, state.credits, {funds.cents, funds.chips});
+  Replayer replayer(rules, mContext.lotto, state, claims, guard, {now, AccountDay(account, now), account.userId});
   const std::int64_t first = last + 1;
   std::map<std::int64_t, Earned> totals;  // the server's running total at each change
-  Earned booked;
   for (std::int64_t number = first; number <= end; ++number) {
     const economy::Change& change = parse.changes[static_cast<std::size_t>(number - begin)];
     try {
-      booked += replayer.Apply(change, number);
+      replayer.Apply(change, number);
     } catch (const ImpossibleChange& e) {
-      throw Refusal(api::kBadCommand,
-                    "change " + std::to_string(number) + " (" + change.letter + change.value + "): " + e.what());
+      throw BatchRefusal(e.Code(), "change " + std::to_string(number) + " (" + change.letter + change.value + "): " + e.what(),
+                         {first, end, number});
     }
-    totals[number] = booked;
+    totals[number] = guard.Booked();
   }
-  replayer.Finish(end);
+  if (const std::optional<UnpaidSpend> unpaid = guard.Unpaid()) {
+    const economy::Change& change = parse.changes[static_cast<std::size_t>(unpaid->change - begin)];
+    throw BatchRefusal(api::kNoCause,
+                       "change " + std::to_string(unpaid->change) + " (" + change.letter + change.value + "): " +
+                           unpaid->reason,
+                       {first, end, unpaid->change});
+  }
+  const Earned booked = guard.Booked();
 
   // The claims are totals since `begin`; those ending at or before `last` were booked
   // by an earlier sync. Compare section by section from the last confirmed boundary.

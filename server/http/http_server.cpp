@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "server/http/connection_limits.h"
+
 namespace pegfall::server {
 namespace {
 
@@ -33,13 +35,32 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
 struct Listener {
-  explicit Listener(asio::io_context& io) : acceptor(io) {}
+  Listener(asio::io_context& io, const HttpListenOptions& listenOptions)
+      : acceptor(io),
+        options(listenOptions),
+        gate(std::make_shared<ConnectionGate>(options.maxConnections)),
+        bodies(options.maxPendingBodyBytes) {}
   tcp::acceptor acceptor;
   HttpListenOptions options;
   HttpHandler handler;
   HttpRefusalReply refusals;
   HttpQuickHandler quick;
+  std::shared_ptr<ConnectionGate> gate;
+  BodyBudget bodies;
 };
+
+// The bytes a request's body will hold while it is read: its declared length, or the cap when it is chunked.
+std::size_t BodyBytes(const http::request_parser<http::string_body>& parser, std::size_t cap) {
+  const auto length = parser.content_length();
+  return length ? static_cast<std::size_t>(std::min<std::uint64_t>(*length, cap)) : cap;
+}
+
+// Socket errors that are not a client going away or a time-out: worth an operator's look.
+bool IsIoFault(const beast::error_code& ec) {
+  return ec && ec != asio::error::eof && ec != beast::error::timeout && ec != asio::error::operation_aborted &&
+         ec != asio::error::connection_reset && ec != asio::error::broken_pipe && ec != http::error::end_of_stream &&
+         ec != http::error::partial_message;
+}
 
 // Runs `work` on the worker pool and resumes the awaiting coroutine on its own executor with the reply.
 template <typename Work>
@@ -106,30 +127,44 @@ asio::awaitable<void> Refuse(beast::tcp_stream& stream, const Listener& listener
   while (!ec && dropped < 4 * listener.options.maxBodyBytes) dropped += co_await stream.async_read_some(space, token);
 }
 
-asio::awaitable<void> Serve(beast::tcp_stream stream, Listener& listener, asio::thread_pool& workers) {
+asio::awaitable<void> Serve(std::shared_ptr<beast::tcp_stream> connection, ConnectionGate::Ticket ticket,
+                            Listener& listener, asio::thread_pool& workers) {
+  beast::tcp_stream& stream = *connection;
   const HttpListenOptions& options = listener.options;
   beast::flat_buffer buffer;
   beast::error_code ec;
   auto token = asio::redirect_error(asio::use_awaitable, ec);
-  for (;;) {
+  // A new connection has the read time-out from its accept to its first request.
+  stream.expires_after(options.readTimeout);
+  for (bool first = true;; first = false) {
+    ticket.Waiting(true);
     if (buffer.size() == 0) {
       // Between requests only the idle time-out runs; the read time-out starts with the first byte.
-      stream.expires_after(options.idleTimeout);
+      if (!first) stream.expires_after(options.idleTimeout);
       const auto space = buffer.prepare(4096);
       const std::size_t n = co_await stream.async_read_some(space, token);
       if (ec) break;
       buffer.commit(n);
+      if (!first) stream.expires_after(options.readTimeout);
     }
-    stream.expires_after(options.readTimeout);
     http::request_parser<http::string_body> parser;
     parser.header_limit(static_cast<std::uint32_t>(options.maxHeaderBytes));
     parser.body_limit(options.maxBodyBytes);
     co_await http::async_read_header(stream, buffer, parser, token);
+    std::size_t bodyBytes = 0;
+    if (!ec && !parser.is_done()) {
+      bodyBytes = BodyBytes(parser, options.maxBodyBytes);
+      if (!listener.bodies.Take(bodyBytes)) {
+        co_await Refuse(stream, listener, HttpRefusal::Busy);
+        break;
+      }
+    }
     if (!ec && beast::iequals(parser.get()[http::field::expect], "100-continue")) {
       http::response<http::empty_body> proceed{http::status::continue_, parser.get().version()};
       co_await http::async_write(stream, proceed, token);
     }
     if (!ec) co_await http::async_read(stream, buffer, parser, token);
+    listener.bodies.Give(bodyBytes);
     if (ec == http::error::body_limit) {
       co_await Refuse(stream, listener, HttpRefusal::BodyTooLarge);
       break;
@@ -143,7 +178,11 @@ asio::awaitable<void> Serve(beast::tcp_stream stream, Listener& listener, asio::
       co_await Refuse(stream, listener, HttpRefusal::Malformed);
       break;
     }
-    if (ec) break;  // closed, reset or timed out: nobody to answer
+    if (ec) {  // closed, reset or timed out: nobody to answer
+      if (IsIoFault(ec)) spdlog::warn("connection I/O error while reading: {}", ec.message());
+      break;
+    }
+    ticket.Waiting(false);
 
     const auto& message = parser.get();
     HttpRequest request;
@@ -157,6 +196,8 @@ asio::awaitable<void> Serve(beast::tcp_stream stream, Listener& listener, asio::
       request.authorization = std::string(found->value());
     }
     request.body = message.body();
+    beast::error_code peerError;
+    request.peer = stream.socket().remote_endpoint(peerError).address().to_string();
     const bool keepAlive = message.keep_alive();
     const unsigned version = message.version();
 
@@ -172,6 +213,7 @@ asio::awaitable<void> Serve(beast::tcp_stream stream, Listener& listener, asio::
     auto response = MakeResponse(*reply, version, keepAlive);
     stream.expires_after(options.readTimeout);
     co_await http::async_write(stream, response, token);
+    if (IsIoFault(ec)) spdlog::warn("connection I/O error while writing: {}", ec.message());
     if (ec || !keepAlive) break;
   }
   stream.socket().shutdown(tcp::socket::shutdown_send, ec);
@@ -187,14 +229,27 @@ asio::awaitable<void> Accept(Listener& listener, asio::io_context& io, asio::thr
     if (ec == asio::error::operation_aborted || !listener.acceptor.is_open()) co_return;
     if (ec) {
       // Out of file descriptors and the like: wait a little rather than spin.
-      spdlog::warn("accept failed: {}", ec.message());
+      spdlog::warn("accept I/O error: {}", ec.message());
       pause.expires_after(std::chrono::milliseconds(50));
       co_await pause.async_wait(token);
       continue;
     }
     socket.set_option(tcp::no_delay(true), ec);
     auto executor = socket.get_executor();
-    auto connection = Serve(beast::tcp_stream(std::move(socket)), listener, workers);
+    auto stream = std::make_shared<beast::tcp_stream>(std::move(socket));
+    // Closing to make room runs on the connection's own strand, and only while it is open.
+    std::weak_ptr<beast::tcp_stream> weak = stream;
+    ConnectionGate::Ticket ticket = listener.gate->Admit([weak, executor] {
+      asio::post(executor, [weak] {
+        beast::error_code ignored;
+        if (auto open = weak.lock()) open->socket().close(ignored);
+      });
+    });
+    if (!ticket) {  // every open connection is busy with a request: this one waits for nothing
+      stream->socket().close(ec);
+      continue;
+    }
+    auto connection = Serve(std::move(stream), std::move(ticket), listener, workers);
     asio::co_spawn(executor, std::move(connection), asio::detached);
   }
 }
@@ -219,8 +274,7 @@ HttpServer::~HttpServer() { Stop(); }
 
 std::uint16_t HttpServer::Listen(const HttpListenOptions& options, HttpHandler handler, HttpRefusalReply refusals,
                                  HttpQuickHandler quick) {
-  auto listener = std::make_unique<Listener>(mImpl->io);
-  listener->options = options;
+  auto listener = std::make_unique<Listener>(mImpl->io, options);
   listener->handler = std::move(handler);
   listener->refusals = std::move(refusals);
   listener->quick = std::move(quick);

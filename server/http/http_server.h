@@ -4,8 +4,10 @@
 // threads, so idle keep-alive connections hold no thread; a request that
 // needs no database is answered right there, every other one is handed to
 // the worker pool (where database work may block) and its reply written back
-// on the I/O side. Every request has a header and a body cap,
-// every connection a read time-out and an idle time-out.
+// on the I/O side. Every request has a header and a body cap, every connection
+// a read time-out from the moment it is accepted and an idle time-out between
+// requests; each listener caps its open connections and the memory unfinished
+// bodies hold (connection_limits.h).
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -20,8 +22,10 @@ struct HttpListenOptions {
   std::uint16_t port = 0;  ///< 0: any free port
   std::size_t maxBodyBytes = 1 << 20;
   std::size_t maxHeaderBytes = 8192;
-  std::chrono::seconds readTimeout{10};  ///< for a whole request once its first byte arrived
-  std::chrono::seconds idleTimeout{75};  ///< for a connection between requests
+  std::chrono::seconds readTimeout{10};  ///< for a whole request, the first one counted from the accept
+  std::chrono::seconds idleTimeout{75};  ///< for a kept-alive connection between requests
+  std::size_t maxConnections = 10000;    ///< at the cap the longest-waiting connection makes room
+  std::size_t maxPendingBodyBytes = 64 << 20;  ///< unfinished bodies together; beyond it a request is refused 503
 };
 
 class HttpServer {

@@ -14,6 +14,7 @@ struct HttpRequest {
   bool hasAuthorization = false;
   std::string authorization;  ///< the "Authorization" header; a secret, never logged
   std::string body;
+  std::string peer;  ///< the client's address, as text
 };
 
 struct HttpReply {
@@ -35,6 +36,7 @@ enum class HttpRefusal {
   BodyTooLarge,    ///< 413
   HeaderTooLarge,  ///< 431
   Malformed,       ///< 400: not HTTP
+  Busy,            ///< 503: the memory for unfinished bodies is taken; the client retries
   HandlerFailed,   ///< 500: the handler threw; it should never happen
 };
 

@@ -98,6 +98,18 @@ void ListDiscrepancies(Store& store, std::ostream& out, std::optional<std::int64
   }
 }
 
+void ListRefusals(Store& store, std::ostream& out, std::optional<std::int64_t> userId, int limit) {
+  std::vector<RefusalRecord> found;
+  store.Read([&](StoreTx& tx) { found = tx.Refusals(userId, limit); });
+  out << std::left << std::setw(8) << "user" << std::setw(20) << "changes" << std::setw(10) << "change" << std::setw(6)
+      << "code" << std::setw(12) << "at" << "reason\n";
+  for (const RefusalRecord& r : found) {
+    out << std::left << std::setw(8) << r.userId << std::setw(20)
+        << (std::to_string(r.changeBegin) + "-" + std::to_string(r.changeEnd)) << std::setw(10) << r.change
+        << std::setw(6) << r.code << std::setw(12) << r.createdAt << r.reason << "\n";
+  }
+}
+
 bool GrantGift(Store& store, std::ostream& out, const Clock& clock, std::int64_t userId, std::int64_t chips,
                std::int64_t money) {
   bool known = false;

@@ -1,6 +1,6 @@
 #pragma once
 // The operator's commands ("pegfall-server ops …"): read players, balances,
-// ledgers and discrepancy records from the store, and grant a gift. Each
+// ledgers, discrepancy and refusal records from the store, and grant a gift. Each
 // writes a plain table to `out`.
 #include <cstdint>
 #include <optional>
@@ -17,6 +17,8 @@ void ListPlayers(Store& store, std::ostream& out, int limit, int offset);
 bool ShowBalance(Store& store, std::ostream& out, std::int64_t userId);
 void ShowLedger(Store& store, std::ostream& out, std::int64_t userId);
 void ListDiscrepancies(Store& store, std::ostream& out, std::optional<std::int64_t> userId, int limit);
+/// Sync batches the server refused, newest first: range, the change at fault, code and reason.
+void ListRefusals(Store& store, std::ostream& out, std::optional<std::int64_t> userId, int limit);
 /// A gift message the player's next "message/list" delivers and whose "n" change books it once.
 /// False when there is no such player.
 bool GrantGift(Store& store, std::ostream& out, const Clock& clock, std::int64_t userId, std::int64_t chips,

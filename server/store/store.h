@@ -104,6 +104,18 @@ struct Discrepancy {
   std::int64_t createdAt = 0;
 };
 
+/// A sync batch the server refused, kept for the operator.
+struct RefusalRecord {
+  std::int64_t id = 0;
+  std::int64_t userId = 0;
+  std::int64_t changeBegin = 0;
+  std::int64_t changeEnd = 0;
+  std::int64_t change = 0;  ///< the change at fault; 0 when the batch as a whole was refused
+  int code = 0;
+  std::string reason;
+  std::int64_t createdAt = 0;
+};
+
 struct Message {
   std::int64_t id = 0;
   std::int64_t userId = 0;
@@ -188,6 +200,14 @@ class StoreTx {
   virtual std::optional<TokenRecord> FindToken(std::string_view tokenHash) = 0;
   virtual void ExtendToken(std::string_view tokenHash, std::int64_t expiresAt) = 0;
   virtual void DeleteExpiredTokens(std::int64_t userId, std::int64_t now) = 0;
+  /// Every token of the player that was issued to device `udid`.
+  virtual void DeleteDeviceTokens(std::int64_t userId, std::string_view udid) = 0;
+
+  /// Notes one login event (`kind`: what is limited, `key`: a device id or an
+  /// address) at `at` and forgets those of the same kind and key before `since`.
+  virtual void NoteLoginEvent(std::string_view kind, std::string_view key, std::int64_t at, std::int64_t since) = 0;
+  /// Events of `kind` and `key` at or after `since`.
+  virtual std::int64_t CountLoginEvents(std::string_view kind, std::string_view key, std::int64_t since) = 0;
 
   virtual std::optional<StoredState> LoadState(std::int64_t userId) = 0;
   virtual void SaveState(std::int64_t userId, const StoredState& state) = 0;
@@ -204,6 +224,11 @@ class StoreTx {
   virtual void AddDiscrepancy(const Discrepancy& discrepancy) = 0;
   /// Newest first; all players when `userId` is empty.
   virtual std::vector<Discrepancy> Discrepancies(std::optional<std::int64_t> userId, int limit) = 0;
+
+  /// Records a refusal once: the same batch refused again with the same code adds nothing.
+  virtual void AddRefusal(const RefusalRecord& refusal) = 0;
+  /// Newest first; all players when `userId` is empty.
+  virtual std::vector<RefusalRecord> Refusals(std::optional<std::int64_t> userId, int limit) = 0;
 
   virtual std::int64_t AddMessage(const Message& message) = 0;
   /// The player's messages not yet marked read, oldest first.

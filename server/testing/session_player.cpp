@@ -1,6 +1,7 @@
 #include "server/testing/session_player.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "rules/change_grammar.h"
@@ -39,6 +40,11 @@ std::map<int, std::pair<int, double>> ReadRewards(const Json& list) {
 
 char Letter(int index) { return *StateCodec::IndexToChar(index); }
 
+// Hits one dropped ball makes in this session, far below what the board allows.
+constexpr int kHitsPerDrop = 8;
+// The ball offer's price in the shipped configuration.
+constexpr std::int64_t kBallOfferCents = 50;
+
 std::string Money(std::int64_t cents) {
   // Two decimals, as the client rounds its money totals.
   return Json(static_cast<double>(cents) / 100.0).dump();
@@ -50,6 +56,7 @@ SessionPlayer::SessionPlayer(const Json& loginData, const Json& configs, std::ui
   mJarRewards = ReadRewards(configs.at("reward_configs").at("jar_reward"));
   mSpanRewards = ReadRewards(configs.at("reward_configs").at("span_reward"));
   mChips = loginData.at("balance").at("chips").get<std::int64_t>();
+  mCents = std::llround(loginData.at("balance").at("money").get<double>() * 100);
   Load(loginData.at("game_info"));
 }
 
@@ -120,7 +127,17 @@ bool SessionPlayer::TryPlay(int left, std::int64_t now, Batch& batch,
   const auto changesForBalls = [&](int n) { return BallCount(now) < 30 && BallCount(now) + n > 30 ? 2 : 1; };
 
   if (roll < 10) {  // drop a ball
-    if (BallCount(now) < 1) return false;
+    if (BallCount(now) < 1) {
+      // Out of balls: the ball offer, 30 for $0.50, once the passes have paid for it.
+      if (mCents < kBallOfferCents || left < 2) return false;
+      const int held = BallCount(now);
+      if (held < 30) mStamp -= 18000;  // the regenerating supply fills up first
+      addBalls(held < 30 ? held : 30);
+      write('f', "b");
+      mCents -= kBallOfferCents;
+      batch.cents -= kBallOfferCents;
+      return true;
+    }
     if (mExtra > 0) {
       --mExtra;
     } else if (mStamp < now - 18000) {
@@ -130,10 +147,14 @@ bool SessionPlayer::TryPlay(int left, std::int64_t now, Batch& batch,
     }
     const int after = BallCount(now);
     write('9', after >= 30 ? "0" : std::string(1, Letter(after + 1)));
+    mHitsLeft += kHitsPerDrop;
+    ++mGatesLeft;
+    ++mPassesLeft;
     return true;
   }
   if (roll < 68) {  // a hit, or a blast (which also breaks stones)
     const bool blast = roll >= 60;
+    if (mHitsLeft < 1) return false;
     const int cell = pickCell([blast](int v) { return v != 0 && v != 8 && (blast || v != 7); });
     if (cell < 0) return false;
     int& v = mBoard[static_cast<std::size_t>(cell)];
@@ -143,6 +164,7 @@ bool SessionPlayer::TryPlay(int left, std::int64_t now, Batch& batch,
       v = blast ? 0 : v - 1;
     } else if (v == 6) {
       batch.cents += 1;
+      mCents += 1;
       v = 0;
     } else if (v >= 49 && v <= 51) {
       v = blast || v == 49 ? 0 : v - 1;
@@ -152,6 +174,7 @@ bool SessionPlayer::TryPlay(int left, std::int64_t now, Batch& batch,
       v = 0;  // a stone, blasted
     }
     write(blast ? '5' : '1', std::string(1, Letter(cell)));
+    --mHitsLeft;
     return true;
   }
   if (roll < 88) {  // a block placed on an empty cell
@@ -170,7 +193,7 @@ bool SessionPlayer::TryPlay(int left, std::int64_t now, Batch& batch,
     std::string& stage = mTexts["jar_stage"];
     std::string& fruitStage = mTexts["jar_fruit_stage"];
     std::string& reserve = mTexts["jar_reserve"];
-    if (reserve.empty() || stage.empty()) return false;
+    if (reserve.empty() || stage.empty() || mPassesLeft < 1) return false;
     const std::size_t slot = std::uniform_int_distribution<std::size_t>(0, stage.size() - 1)(mRng);
     const auto found = mJarRewards.find(StateCodec::CharToIndex(stage[slot]) + 1);
     const int type = found == mJarRewards.end() ? 0 : found->second.first;
@@ -184,7 +207,10 @@ bool SessionPlayer::TryPlay(int left, std::int64_t now, Batch& batch,
       mTexts["jar_fruit_reserve"].erase(0, 1);
       write('a', std::to_string(slot + 1));
     }
-    if (type == 1) batch.cents += static_cast<std::int64_t>(amount * 100 + 0.5);
+    if (type == 1) {
+      batch.cents += static_cast<std::int64_t>(amount * 100 + 0.5);
+      mCents += static_cast<std::int64_t>(amount * 100 + 0.5);
+    }
     if (type == 2) {
       mChips += static_cast<std::int64_t>(amount);
       batch.chips += static_cast<std::int64_t>(amount);
@@ -199,17 +225,21 @@ bool SessionPlayer::TryPlay(int left, std::int64_t now, Batch& batch,
     reserve.erase(0, 1);
     stage[slot] = refill;
     write('3', std::to_string(slot + 1) + refill);
+    --mPassesLeft;
     return true;
   }
   if (roll < 99) {  // a level-1 spin through the slot gate
     std::string& slots = mTexts["slots_common_reserve"];
-    if (slots.empty()) return false;
+    if (slots.empty() || mGatesLeft < 1) return false;
     const char outcome = slots[0];
     const int needed = 2 + (outcome == 'd' ? changesForBalls(5) : 0);
     if (needed > left) return false;
     write('f', "c");
     if (outcome == 'd') addBalls(5);
-    if (outcome == 'e') batch.cents += 200;
+    if (outcome == 'e') {
+      batch.cents += 200;
+      mCents += 200;
+    }
     for (auto [letter, key] : {std::pair{'b', "fruit_1_reserve"}, std::pair{'c', "fruit_2_reserve"}}) {
       std::string& fruits = mTexts[key];
       if (outcome == letter && !fruits.empty()) {
@@ -221,6 +251,7 @@ bool SessionPlayer::TryPlay(int left, std::int64_t now, Batch& batch,
     slots.erase(0, 1);
     if (mCounters["fix_slots"] > 0) --mCounters["fix_slots"];
     write('f', "d");
+    --mGatesLeft;
     return true;
   }
   // a token wheel spin
@@ -234,7 +265,10 @@ bool SessionPlayer::TryPlay(int left, std::int64_t now, Batch& batch,
   mChips -= 4000;
   batch.chips -= 4000;
   write('p', "a");
-  if (type == 1) batch.cents += static_cast<std::int64_t>(amount * 100 + 0.5);
+  if (type == 1) {
+    batch.cents += static_cast<std::int64_t>(amount * 100 + 0.5);
+    mCents += static_cast<std::int64_t>(amount * 100 + 0.5);
+  }
   if (type == 2) {
     mChips += static_cast<std::int64_t>(amount);
     batch.chips += static_cast<std::int64_t>(amount);

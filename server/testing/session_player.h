@@ -3,7 +3,8 @@
 // economy from a login's game_info, plays random but possible changes by the
 // client's rules (balls, hits, kills, fills, pass rewards, slot spins, token
 // wheel spins), writes them with the shared command grammar, and adds up what
-// they earn the way the client's state machine does.
+// they earn the way the client's state machine does. Hits, gate passes and
+// pass rewards come only from balls it dropped, a few per ball as on the board.
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -68,6 +69,10 @@ class SessionPlayer {
   int mExtra = 0;
   int mLastChange = 0;
   std::int64_t mChips = 0;
+  std::int64_t mCents = 0;  ///< the money balance as the client shows it
+  int mHitsLeft = 0;    ///< hits the balls dropped so far may still make
+  int mGatesLeft = 0;   ///< of those balls, the ones that may still pass the slot gate
+  int mPassesLeft = 0;  ///< and the ones that may still collect a pass reward
 };
 
 }  // namespace pegfall::server::testing

@@ -265,7 +265,8 @@ TEST_F(Session, ThreeHundredDropsAreAllBookedAndTheRestartedDeviceShowsTheSameBo
     const int before = first->drops;
     first->app.GetInput().InjectTap({across(positions), 700});
     first->app.Frame(kFrameDelta);
-    ASSERT_EQ(first->drops, before + 1) << "tap " << tap << " dropped no ball";
+    ASSERT_EQ(first->drops, before + 1) << "tap " << tap << " dropped no ball; refused: "
+                                        << server.Ops({"refusals"}).output;
     first->RunFor(kTapGap);
   }
   // Every ball runs out: through the hole, a pass or off the board.
@@ -274,6 +275,9 @@ TEST_F(Session, ThreeHundredDropsAreAllBookedAndTheRestartedDeviceShowsTheSameBo
 
   first->Server().SyncStateToServer(true);
   ASSERT_TRUE(first->RunUntil([&d = *first] { return d.Settled(); })) << "the final sync was not confirmed";
+  // An honest client never meets a refusal: the operator's record stays empty (its header only).
+  const OpsResult refusals = server.Ops({"refusals"});
+  EXPECT_EQ(std::count(refusals.output.begin(), refusals.output.end(), '\n'), 1) << refusals.output;
   EXPECT_EQ(StateShotCache::Get(first->app), "");
 
   const PlayerCurrency shown = PlayerData::Account(first->app).currency;

@@ -49,7 +49,32 @@ TEST_F(ApiTest, AGuestLoginThenAnAutoLoginReachTheSamePlayer) {
   const Player again = Guest("device-1");
   EXPECT_EQ(again.login["user_id"], data["user_id"]);
   EXPECT_NE(again.token, guest.token);
+  // Whoever logged in by the device id last holds its only token.
+  EXPECT_EQ(AutoLogin(guest).code, api::kLoginExpired);
+  EXPECT_EQ(AutoLogin(again).code, 0);
   EXPECT_NE(Guest("device-2").login["user_id"], data["user_id"]);
+}
+
+TEST_F(ApiTest, GuestLoginsAndNewAccountsAreLimitedPerDeviceAndAddress) {
+  ServerConfig limited = DefaultConfig();
+  limited.security.guestLoginsPerDevice = 3;
+  limited.security.newAccountsPerAddress = 4;
+  limited.security.limitWindowSeconds = 600;
+  Start(limited);
+  const auto guest = [&](const std::string& udid) { return client->Post("user/guest", LoginParams(Common(udid))).code; };
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(guest("device-1"), 0);
+  EXPECT_EQ(guest("device-1"), api::kLoginLimited);  // a fourth guest login of one device
+  for (int i = 2; i <= 4; ++i) EXPECT_EQ(guest("device-" + std::to_string(i)), 0);
+  EXPECT_EQ(guest("device-5"), api::kLoginLimited);  // a fifth new account from this address
+  clock.Advance(600);
+  EXPECT_EQ(guest("device-1"), 0);
+  EXPECT_EQ(guest("device-5"), 0);
+}
+
+TEST_F(ApiTest, AnotherGamesBundleIdIsRefused) {
+  ParamMap params = LoginParams(Common("device-1"));
+  params["bundle_id"] = "com.example.other";
+  EXPECT_EQ(client->Post("user/guest", params).code, api::kWrongBundle);
 }
 
 TEST_F(ApiTest, ATokenThatDoesNotLogInAnswers1100) {
@@ -280,18 +305,32 @@ TEST_F(AdminTest, AnswersItsThreeCallsWithItsOwnSignature) {
 
 TEST_F(AdminTest, RefusesWhatItCannotTrust) {
   const std::string& auth = config.security.adminAuthorization;
-  EXPECT_EQ(admin->AdminPost("/api/login", Params({}), "wrong").json["info"], "unauthorized");
+  // A wrong text, a stale time and a wrong signature with the right text all read the same.
+  const Json unauthorized = Json::parse(R"({"status":0,"info":"unauthorized"})");
+  EXPECT_EQ(admin->AdminPost("/api/login", Params({}), "wrong").json, unauthorized);
   Json stale = Params({});
   stale["timestamp"] = clock.NowSeconds() - 1000;
-  EXPECT_EQ(admin->AdminPost("/api/login", stale, auth).code, 0);
+  EXPECT_EQ(admin->AdminPost("/api/login", stale, auth).json, unauthorized);
   Json body = Params({{"signature", "0000"}});
-  EXPECT_EQ(admin->Send("POST", "/api/login", {"Authorization: " + auth}, body.dump()).json["info"], "bad signature");
+  EXPECT_EQ(admin->Send("POST", "/api/login", {"Authorization: " + auth}, body.dump()).json, unauthorized);
   EXPECT_EQ(admin->AdminPost("/api/configuration", Params({{"key", "none"}}), auth).json["info"], "unknown key");
   EXPECT_EQ(admin->AdminPost("/api/ad_worth",
                              Params({{"network_id", "n"}, {"ad_source", "s"}, {"type", "1"}, {"revenue", "1e-5"}}), auth)
                 .code,
             0);
   EXPECT_EQ(admin->Send("GET", "/api/other", {}, "").status, 404);
+}
+
+TEST_F(AdminTest, GuessingTheTextIsStoppedAfterAFewFailures) {
+  const std::string& auth = config.security.adminAuthorization;
+  for (int i = 0; i < config.security.adminFailuresPerAddress; ++i) {
+    ASSERT_EQ(admin->AdminPost("/api/login", Params({}), "guess").json["info"], "unauthorized");
+  }
+  // Even the right text is no longer checked from this address...
+  EXPECT_EQ(admin->AdminPost("/api/login", Params({}), auth).json["info"], "unauthorized");
+  // ...until the window has moved past the failures.
+  clock.Advance(config.security.limitWindowSeconds);
+  EXPECT_EQ(admin->AdminPost("/api/login", Params({}), auth).json["info"], "ok");
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST_F(LottoApiTest, ATokenWheelSpinWithoutTheTokensIsRefused) {
   const Player player = Guest("device-wheel");
   mLastChange = std::stoi(player.login["game_info"]["last_change"].get<std::string>());
   ASSERT_LT(StoredBalance(player).chips, config.game.spinTokens);
-  EXPECT_EQ(SyncCommand(player, "pa", 1, -3000).code, api::kBadCommand);
+  EXPECT_EQ(SyncCommand(player, "pa", 1, -3000).code, api::kNoFunds);
   EXPECT_TRUE(Ledger(player).empty());
 }
 

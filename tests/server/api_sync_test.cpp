@@ -117,6 +117,7 @@ struct Impossible {
   const char* name;
   std::string command;  ///< changes 1…n
   int changes;
+  int code;
 };
 
 class SyncRefuses : public SyncTest, public ::testing::WithParamInterface<Impossible> {};
@@ -128,7 +129,7 @@ TEST_P(SyncRefuses, AnImpossibleCommandAndStoresNothing) {
                                        {"command", c.command},
                                        {"money_change", "{}"},
                                        {"chips_change", "{}"}});
-  EXPECT_EQ(reply.code, api::kBadCommand) << reply.body;
+  EXPECT_EQ(reply.code, c.code) << reply.body;
   EXPECT_THAT(Ledger(player), IsEmpty());
   const ApiReply login = AutoLogin(player);
   EXPECT_EQ(login.Data()["game_info"]["last_change"], "0");
@@ -144,11 +145,13 @@ std::string Repeat(const std::string& change, int times) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SyncRefuses,
-    ::testing::Values(Impossible{"unknown_letter", "z1", 1}, Impossible{"no_such_position", "1X", 1},
-                      Impossible{"count_differs_from_range", "1a1b", 3},
-                      Impossible{"fill_beyond_allowance", Repeat("2ac", 21), 21},
-                      Impossible{"more_balls_than_held", "9" + std::string(31, '0'), 31},
-                      Impossible{"recorded_by_nothing", "h", 1}, Impossible{"pass_slot_five", "35a", 1}),
+    ::testing::Values(Impossible{"unknown_letter", "z1", 1, api::kBadCommand},
+                      Impossible{"no_such_position", "1X", 1, api::kBadCommand},
+                      Impossible{"count_differs_from_range", "1a1b", 3, api::kBadCommand},
+                      Impossible{"fill_beyond_allowance", Repeat("2ac", 21), 21, api::kNoCause},
+                      Impossible{"more_balls_than_held", "9" + std::string(31, '0'), 31, api::kNoCause},
+                      Impossible{"recorded_by_nothing", "h", 1, api::kBadCommand},
+                      Impossible{"pass_slot_five", "35a", 1, api::kBadCommand}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SyncTest, ParametersThatCannotBeReadAreRefused) {

@@ -3,6 +3,7 @@
 #include "server/game/lotto.h"
 #include "server/game/outcome_generator.h"
 #include "server/game/replay.h"
+#include "rules/change_grammar.h"
 #include "tests/server/server_test_support.h"
 
 namespace pegfall::server {
@@ -49,6 +50,11 @@ class ReplayTest : public ::testing::Test {
     state.Counter(Daily::DailyBoom) = 0;
     state.Counter(Daily::FixSlots) = 1;
     state.ballLifeStamp = kNow - 18000;  // a full supply
+    // Balls in play and spins asked for: these tests are about what changes do, not their causes.
+    state.credits[Credit::Hits] = 1000;
+    state.credits[Credit::GatePasses] = 10;
+    state.credits[Credit::PassTriggers] = 10;
+    state.credits[Credit::Spins] = 10;
   }
 
   Earned Apply(char letter, std::string value) { return replayer.Apply({letter, std::move(value)}, ++number); }
@@ -59,7 +65,8 @@ class ReplayTest : public ::testing::Test {
   Lotto lotto{rules, outcomes};
   PlayerState state;
   NoClaims claims;
-  Replayer replayer{rules, lotto, state, claims, {kNow, 1, 1, 4000}};
+  BookingGuard guard{rules, state.credits, {10'000, 100'000}};
+  Replayer replayer{rules, lotto, state, claims, guard, {kNow, 1}};
   std::int64_t number = 0;
 };
 
@@ -128,7 +135,8 @@ TEST_F(ReplayTest, BallsAreSpentFromTheServersSupply) {
   EXPECT_THROW(Apply('9', "a"), ImpossibleChange);
   Apply('d', "b");  // two balls within the 30
   EXPECT_EQ(state.BallCount(kNow), 2);
-  EXPECT_THROW(Apply('e', "2000000"), ImpossibleChange);
+  Apply('e', "2000000");
+  EXPECT_TRUE(guard.Unpaid());
 }
 
 TEST_F(ReplayTest, BuyingBallsFillsTheSupplyAndCostsHalfADollar) {
@@ -137,8 +145,7 @@ TEST_F(ReplayTest, BuyingBallsFillsTheSupplyAndCostsHalfADollar) {
   const Earned earned = Apply('f', "b");
   EXPECT_EQ(earned.cents, -50);
   EXPECT_EQ(state.BallCount(kNow), 42);
-  replayer.Finish(number);
-  EXPECT_TRUE(replayer.Notes().empty());
+  EXPECT_FALSE(guard.Unpaid());
 }
 
 TEST_F(ReplayTest, PassRewardsPayFromTheServersStageAndRefillFromItsReserve) {
@@ -159,18 +166,15 @@ TEST_F(ReplayTest, PassRewardsPayFromTheServersStageAndRefillFromItsReserve) {
   EXPECT_THROW(Apply('3', "5a"), ImpossibleChange);  // there are four slots
 }
 
-TEST_F(ReplayTest, BallsAddedBeyondTheirCausesAreNoted) {
+TEST_F(ReplayTest, BallsAddedBeforeTheirCauseInTheSameBatchAreBooked) {
   state.ballLifeStamp = kNow - 10 * 600;
-  Apply('d', "a");  // one ball: slot 4's ball reward grants it
+  Apply('d', "a");  // one ball: slot 4's ball reward, recorded right after, grants it
+  EXPECT_TRUE(guard.Unpaid());
   Apply('3', "4h");
-  replayer.Finish(number);
-  EXPECT_TRUE(replayer.Notes().empty());
+  EXPECT_FALSE(guard.Unpaid());
   Apply('d', "e");  // five balls from nowhere
-  replayer.Finish(number);
-  ASSERT_EQ(replayer.Notes().size(), 1u);
-  EXPECT_EQ(replayer.Notes()[0].kind, "balls_added");
-  EXPECT_EQ(replayer.Notes()[0].claimed, "5");
-  EXPECT_EQ(replayer.Notes()[0].computed, "0");
+  ASSERT_TRUE(guard.Unpaid());
+  EXPECT_EQ(guard.Unpaid()->change, number);
 }
 
 TEST_F(ReplayTest, SlotSpinsConsumeTheirQueuesAndPayTheirRows) {
@@ -204,8 +208,9 @@ TEST_F(ReplayTest, TheDoublingSkillDoublesHitsUntilItEnds) {
 
 TEST_F(ReplayTest, WheelSpinsPayThePrizeWithinTheDaysSpins) {
   const Earned token = Apply('p', "a");  // order 1: 1000 tokens, for 4000
-  EXPECT_EQ(token.chips, 1000 - 4000);
-  EXPECT_THROW(Apply('p', "a"), ImpossibleChange);  // 1000 tokens left: a hostile client spins anyway
+  EXPECT_EQ(token.chips, 1000);
+  EXPECT_EQ(guard.Booked().chips, 1000 - 4000);
+  EXPECT_THROW(Apply('p', "a"), ImpossibleChange);  // far fewer tokens than 4000 left: a hostile client spins anyway
   state.Counter(Daily::DailySpanFreeAd) = 1;
   state.Counter(Daily::DailySpan) = 1;
   state.Counter(Daily::FixSpan) = 0;
@@ -222,7 +227,7 @@ TEST_F(ReplayTest, WheelSpinsPayThePrizeWithinTheDaysSpins) {
 TEST_F(ReplayTest, TheJackpotPaysOncePerAccountDay) {
   EXPECT_EQ(Apply('m', "").cents, 500);
   EXPECT_EQ(Apply('m', "").cents, 0);
-  Replayer later{rules, lotto, state, claims, {kNow + 2 * 86400, 3}};
+  Replayer later{rules, lotto, state, claims, guard, {kNow + 2 * 86400, 3}};
   EXPECT_EQ(later.Apply({'m', ""}, 99).chips, 50000);
 }
 
@@ -256,5 +261,114 @@ TEST_F(ReplayTest, ChangesNothingRecordsAreImpossible) {
   }
 }
 
+namespace guarded {
+
+// A whole batch through a guard that starts with no carried causes and the
+// given funds: the first change it refuses, with the refusal's code.
+struct Verdict {
+  int code = 0;  ///< 0: booked
+  std::int64_t change = 0;
+  bool operator==(const Verdict&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Verdict& v) { return out << "code " << v.code << " at " << v.change; }
+
+struct GuardCase {
+  const char* name;
+  std::string command;
+  Verdict expected;
+  Earned funds{};
+  void (*setup)(PlayerState&) = nullptr;
+};
+
+class BookingGuardCases : public ReplayTest, public ::testing::WithParamInterface<GuardCase> {
+ protected:
+  Verdict Replay(const GuardCase& c) {
+    state.credits = {};
+    if (c.setup != nullptr) c.setup(state);
+    BookingGuard fresh{rules, state.credits, c.funds};
+    Replayer batch{rules, lotto, state, claims, fresh, {kNow, 1}};
+    const economy::CommandParse parse = economy::ParseCommand(c.command);
+    EXPECT_TRUE(parse) << c.command;
+    std::int64_t at = 0;
+    for (const economy::Change& change : parse.changes) {
+      try {
+        batch.Apply(change, ++at);
+      } catch (const ImpossibleChange& e) {
+        return {e.Code(), at};
+      }
+    }
+    if (auto unpaid = fresh.Unpaid()) return {api::kNoCause, unpaid->change};
+    return {};
+  }
+};
+
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+TEST_P(BookingGuardCases, BookOnlyWhatACauseAllows) { EXPECT_EQ(Replay(GetParam()), GetParam().expected); }
+
+constexpr int kNoCause = api::kNoCause;
+constexpr int kNoFunds = api::kNoFunds;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BookingGuardCases,
+    ::testing::Values(
+        // Honest play: each change follows its cause.
+        GuardCase{"drop_then_hits", "9E,1aaa,5g", {}},
+        GuardCase{"gate_pass_then_spin", "9E,fcd", {}},
+        GuardCase{"video_spin_after_a_play_spin", "9E,fcde", {}},
+        GuardCase{"pass_balls_added_just_before_their_reward", "9E,da,34h", {}},
+        GuardCase{"ball_stream_skill_balls_hit", "ff,1aaa", {}, {}, [](PlayerState& s) {
+                    s.Queue(Reserve::Skill) = "f";  // order 6: the ten-ball stream
+                  }},
+        GuardCase{"balls_bought_with_money", "e30,fb", {}, {50, 0}},
+        GuardCase{"wheel_spin_paid_with_this_batchs_tokens", "9E,1a,pa", {}, {0, 3995}},
+        GuardCase{"wheel_spin_with_the_tokens", "pa", {}, {0, 4000}},
+        // No ball was ever dropped.
+        GuardCase{"hit_without_a_ball", "1a", {kNoCause, 1}},
+        GuardCase{"blast_without_a_ball", "5a", {kNoCause, 1}},
+        GuardCase{"pass_reward_without_a_ball", "31h", {kNoCause, 1}},
+        GuardCase{"gate_pass_without_a_ball", "fc", {kNoCause, 1}},
+        GuardCase{"more_hits_than_a_ball_makes", "9E,1" + Repeat("a", 101), {kNoCause, 102}},
+        // Conversions, spins and balls without the outcome that allows them.
+        GuardCase{"token_conversion_without_cause", "bh", {kNoCause, 1}},
+        GuardCase{"money_conversion_without_cause", "9E,ch", {kNoCause, 2}},
+        GuardCase{"a_million_balls", "e1000000", {kNoCause, 1}},
+        GuardCase{"balls_within_the_supply_from_nowhere", "dd", {kNoCause, 1}},
+        GuardCase{"level_1_spin_without_a_gate_pass", "fd", {kNoCause, 1}},
+        GuardCase{"level_3_spin_without_a_gate_pass", "fj", {kNoCause, 1}},
+        GuardCase{"video_spin_without_a_play_spin", "fe", {kNoCause, 1}},
+        GuardCase{"two_video_spins_after_one_play_spin", "9E,fcdee", {kNoCause, 5}},
+        GuardCase{"ball_video_beyond_the_days_videos", "e50,fa", {kNoCause, 2}, {}, [](PlayerState& s) {
+                    s.Counter(Daily::OpportunityAdBall) = 0;
+                  }},
+        // Funds the player does not hold.
+        GuardCase{"balls_bought_without_money", "e30,fb", {kNoFunds, 2}, {49, 0}},
+        GuardCase{"wheel_spin_without_tokens", "pa", {kNoFunds, 1}, {0, 3999}},
+        GuardCase{"wheel_spin_short_after_this_batchs_hits", "9E,1a,pa", {kNoFunds, 3}, {0, 3994}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReplayTest, CausesLeftOverCarryToTheNextBatchWithinTheirBounds) {
+  state.credits = {};
+  {
+    BookingGuard first{rules, state.credits, {}};
+    Replayer batch{rules, lotto, state, claims, first, {kNow, 1}};
+    batch.Apply({'9', "E"}, 1);  // the ball is still falling when the section is cut
+  }
+  EXPECT_EQ(state.credits[Credit::Hits], kHitsPerBall);
+  BookingGuard second{rules, state.credits, {}};
+  Replayer next{rules, lotto, state, claims, second, {kNow, 1}};
+  next.Apply({'1', "a"}, 2);
+  EXPECT_FALSE(second.Unpaid());
+  // However long a player waits, the board cannot use more than a full board of balls at once.
+  for (int i = 0; i < 200; ++i) second.BallsInPlay(1);
+  EXPECT_EQ(state.credits[Credit::Hits], kHitsPerBall * kBallsOnBoard);
+}
+
+}  // namespace guarded
 }  // namespace
 }  // namespace pegfall::server

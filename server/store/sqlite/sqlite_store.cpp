@@ -1,6 +1,12 @@
 #include "server/store/sqlite/sqlite_store.h"
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <condition_variable>
 #include <deque>
@@ -152,11 +158,44 @@ CREATE TABLE facebook_bindings (
   bound_at INTEGER NOT NULL
 ) WITHOUT ROWID;
 )sql",
+    // 5: refused sync batches for the operator, and the login events the login limits count.
+    R"sql(
+CREATE TABLE refusals (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id INTEGER NOT NULL REFERENCES accounts(user_id),
+  change_begin INTEGER NOT NULL,
+  change_end INTEGER NOT NULL,
+  change INTEGER NOT NULL,
+  code INTEGER NOT NULL,
+  reason TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  UNIQUE (user_id, change_begin, change_end, code)
+);
+CREATE TABLE login_events (
+  kind TEXT NOT NULL,
+  key TEXT NOT NULL,
+  at INTEGER NOT NULL
+);
+CREATE INDEX login_events_by_key ON login_events(kind, key, at);
+)sql",
 };
 constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
 
 // Writes waiting when the writer wakes are committed together, up to this many.
 constexpr std::size_t kMaxGroup = 64;
+
+// The database holds every player's money and tokens: only its owner may read
+// it, whatever the umask. SQLite gives its -wal and -shm files the database
+// file's mode, so the file is made (or set) 0600 before SQLite opens it.
+void MakePrivate(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) throw StoreError("I/O error creating the database " + path + ": " + std::strerror(errno));
+  const int rc = ::fchmod(fd, 0600);
+  const int error = errno;
+  ::close(fd);
+  if (rc != 0) throw StoreError("I/O error setting the mode of " + path + ": " + std::strerror(error));
+  for (const char* suffix : {"-wal", "-shm"}) ::chmod((path + suffix).c_str(), 0600);  // left by an older start
+}
 
 void Configure(SqliteDb& db) {
   db.Exec("PRAGMA journal_mode=WAL");
@@ -361,6 +400,22 @@ class SqliteTx final : public StoreTx {
     mDb.Prepare("DELETE FROM tokens WHERE user_id = ? AND expires_at <= ?").Bind(userId).Bind(now).Run();
   }
 
+  void DeleteDeviceTokens(std::int64_t userId, std::string_view udid) override {
+    mDb.Prepare("DELETE FROM tokens WHERE user_id = ? AND udid = ?").Bind(userId).Bind(udid).Run();
+  }
+
+  void NoteLoginEvent(std::string_view kind, std::string_view key, std::int64_t at, std::int64_t since) override {
+    mDb.Prepare("DELETE FROM login_events WHERE kind = ? AND key = ? AND at < ?").Bind(kind).Bind(key).Bind(since).Run();
+    mDb.Prepare("INSERT INTO login_events (kind, key, at) VALUES (?, ?, ?)").Bind(kind).Bind(key).Bind(at).Run();
+  }
+
+  std::int64_t CountLoginEvents(std::string_view kind, std::string_view key, std::int64_t since) override {
+    Query q = mDb.Prepare("SELECT COUNT(*) FROM login_events WHERE kind = ? AND key = ? AND at >= ?");
+    q.Bind(kind).Bind(key).Bind(since);
+    q.Step();
+    return q.Int(0);
+  }
+
   std::optional<StoredState> LoadState(std::int64_t userId) override {
     Query q = mDb.Prepare("SELECT last_change, state FROM game_states WHERE user_id = ?");
     q.Bind(userId);
@@ -470,6 +525,32 @@ class SqliteTx final : public StoreTx {
     q.Bind(userId ? 1 : 0).Bind(userId.value_or(0)).Bind(limit);
     std::vector<Discrepancy> found;
     while (q.Step()) found.push_back({q.Int(0), q.Int(1), q.Int(2), q.Int(3), q.Text(4), q.Text(5), q.Text(6), q.Int(7)});
+    return found;
+  }
+
+  void AddRefusal(const RefusalRecord& r) override {
+    mDb.Prepare(
+           "INSERT OR IGNORE INTO refusals (user_id, change_begin, change_end, change, code, reason, created_at) "
+           "VALUES (?, ?, ?, ?, ?, ?, ?)")
+        .Bind(r.userId)
+        .Bind(r.changeBegin)
+        .Bind(r.changeEnd)
+        .Bind(r.change)
+        .Bind(r.code)
+        .Bind(r.reason)
+        .Bind(r.createdAt)
+        .Run();
+  }
+
+  std::vector<RefusalRecord> Refusals(std::optional<std::int64_t> userId, int limit) override {
+    Query q = mDb.Prepare(
+        "SELECT id, user_id, change_begin, change_end, change, code, reason, created_at FROM refusals "
+        "WHERE (? = 0 OR user_id = ?) ORDER BY id DESC LIMIT ?");
+    q.Bind(userId ? 1 : 0).Bind(userId.value_or(0)).Bind(limit);
+    std::vector<RefusalRecord> found;
+    while (q.Step()) {
+      found.push_back({q.Int(0), q.Int(1), q.Int(2), q.Int(3), q.Int(4), static_cast<int>(q.Int(5)), q.Text(6), q.Int(7)});
+    }
     return found;
   }
 
@@ -682,6 +763,7 @@ struct SqliteStore::Impl {
 };
 
 SqliteStore::SqliteStore(const std::string& path, int readers) : mImpl(std::make_unique<Impl>()) {
+  if (path != ":memory:") MakePrivate(path);
   mImpl->writer = std::make_unique<SqliteDb>(path);
   Configure(*mImpl->writer);
   Migrate(*mImpl->writer);

@@ -1,7 +1,7 @@
 // Any bytes as the "command" of a sync: the shared grammar refuses them or
 // yields changes, and the server's replay of those changes either applies
 // each one or refuses it as impossible, never anything else, and keeps the
-// player's state within its bounds.
+// player's state within its bounds and its balances at zero or above.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!parse) return 0;
   PlayerState state = start;
   Claims claims;
-  Replayer replayer(rules, lotto, state, claims, {kNow, 1});
+  BookingGuard guard(rules, state.credits, {0, 0});
+  Replayer replayer(rules, lotto, state, claims, guard, {kNow, 1});
   std::int64_t number = 0;
   for (const economy::Change& change : parse.changes) {
     try {
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       return 0;
     }
   }
-  replayer.Finish(number);
+  if (guard.Booked().cents < 0 || guard.Booked().chips < 0) __builtin_trap();
   for (int cell : state.board) {
     if (cell < 0 || cell > 56) __builtin_trap();
   }
