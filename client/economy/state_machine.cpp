@@ -46,7 +46,7 @@ StateMachine::StateMachine(engine::App& app, const Json& gameInfo, StateMachineH
   mSmallBoomCount = JsonTool::GetInt(gameInfo, "daily_boom");
   mSplitBallCount = JsonTool::GetInt(gameInfo, "daily_split_ball");
   mBallExtra = JsonTool::GetInt(gameInfo, "ball_extra");
-  mBallLifeStamp = JsonTool::GetInt(gameInfo, "ball_lifestamp");
+  mBallLifeStamp = JsonTool::GetLong(gameInfo, "ball_lifestamp");
   mDaily_multiple_stage_reward = JsonTool::GetInt(gameInfo, "daily_multiple_stage_reward");
   mSpanFreeReserve = JsonTool::GetString(gameInfo, "span_free_reserve");
   mSpanAdRserve = JsonTool::GetString(gameInfo, "span_ad_reserve");

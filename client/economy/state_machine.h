@@ -255,6 +255,7 @@ class StateMachine : public StateCodec, private StateFields {
   std::optional<char> currentSkill;
   bool onTokenDoubleSkill = false;
   std::vector<StateChangeShot> mLastChanges;
+  /// The reference of the early-sync rule: taken at construction and again at every confirmation.
   StateMachineShot mLoginShot;
   StateChange mStateChange;
 };

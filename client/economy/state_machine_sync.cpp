@@ -192,6 +192,8 @@ bool StateMachine::SyncSuccess(const Json& info) {
     MergeReply(section.mEndShot, sent, info);
   }
   MergeReply(mStateChange.mBeginShot, sent, info);
+  // The early-sync rule compares with what the server has confirmed now, not with the login.
+  mLoginShot = SnapShot();
 
   mHost.sync.SetStateCache("");
   Log(">>>>>【同步】完成，更新状态机各个队列完成");

@@ -84,6 +84,7 @@ void LanguageManager::Install(engine::App& app, std::string pictureFolder) {
   NetBridge::Of(app).applyLanguage = [owner](int value) {
     Apply(*owner, LanguageOfValue(value).value_or(::Language::EN));
   };
+  NetBridge::Of(app).languageText = [owner](const std::string& key) { return Text(*owner, key); };
 }
 
 std::string LanguageManager::Text(engine::App& app, std::string_view key) {

@@ -38,7 +38,7 @@ void APIManager::Login() {
 
 void APIManager::LoginSuccessful(const Json& data) {
   engine::App& app = GetApp();
-  DevLog(app, ">>>>>登录成功，设置登录数据: " + data.dump());
+  if (Debuger::EnableLog(app)) DevLog(app, ">>>>>登录成功，设置登录数据: " + data.dump());  // whole replies only when the log is on
   StateShotCache::Set(app, "");
   if (mServerData) mServerData->SetLoginData(data);
   DataManager::SetInt(app, PrefKeys::GameServerUser, kGameServerUser);
@@ -56,7 +56,7 @@ void APIManager::AutoLoginFailure(std::int64_t code) {
 
 void APIManager::OnConfigs(const Json& data) {
   engine::App& app = GetApp();
-  DevLog(app, ">>>>>获取用户配置返回: " + data.dump());
+  if (Debuger::EnableLog(app)) DevLog(app, ">>>>>获取用户配置返回: " + data.dump());  // whole replies only when the log is on
   if (PlayerConfig* config = PlayerConfig::Instance(app)) config->Init(data, mServerData && mServerData->XmasEnabled());
   LoadingAPICompleted();
   StartMonitorRefresh();

@@ -20,6 +20,7 @@
 #include "client/net/api_protocol.h"
 #include "client/net/log_redact.h"
 #include "client/net/net_bridge.h"
+#include "client/net/reply_depth.h"
 #include "client/net/net_clock.h"
 #include "client/net/server_alerts.h"
 #include "engine/app/app.h"
@@ -88,7 +89,7 @@ void APIManager::OnRequestComplete(const std::string& path, std::int64_t status,
   } unlist{*this, request};
 
   engine::App& app = GetApp();
-  if (content.empty() || !JsonCheck::IsJson(content)) {
+  if (content.empty() || !JsonCheck::IsJson(content) || !net::NestedWithin(content)) {
     DevLog(app, ">>>>>请求返回内容为空，提示用户重新登录: " + std::to_string(status));
     ServerAlerts::Get(app).NetWorkError();
     if (path == MGS_AUTO_LOGIN || path == MGS_GUEST_LOGIN) {

@@ -41,4 +41,8 @@ inline constexpr std::int64_t kPhoneNotMatch = 1104;  ///< "cash/bind_phone/star
 inline constexpr std::int64_t kInvalidCode = 1105;    ///< "cash/apply/commit": the SMS code is wrong
 inline constexpr std::int64_t kEmailUsed = 1106;      ///< "zorbo/register": the address is taken
 
+/// "sync/sync": codes 1200–1299 refuse the batch for what it holds (a gap, a
+/// change the server cannot justify); sent again it is refused again.
+inline constexpr bool RefusesBatch(std::int64_t code) { return code >= 1200 && code < 1300; }
+
 }  // namespace ApiCode

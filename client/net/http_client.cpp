@@ -7,6 +7,7 @@
 #include "client/net/log_redact.h"
 #include "client/net/net_clock.h"
 #include "client/net/persistent_object.h"
+#include "client/net/reply_depth.h"
 #include "client/net/sha1_hex.h"
 #include "client/net/url_escape.h"
 #include "engine/app/app.h"
@@ -119,7 +120,9 @@ void HTTPClient::Start(engine::HttpRequest request, std::string loggedBody, Resu
           if (result) result(response.status, error, nullptr, nullptr);
           return;
         }
-        Json parsed = Json::parse(response.body, nullptr, /*allow_exceptions=*/false);
+        // Only a text of bounded nesting is parsed: deeper ones cannot be copied or written safely.
+        Json parsed = net::NestedWithin(response.body) ? Json::parse(response.body, nullptr, /*allow_exceptions=*/false)
+                                                       : Json();
         DevLog(app, "请求成功: " + url);
         if (isPost) DevLog(app, "请求参数: " + loggedBody);
         DevLog(app, "返回结果: " + response.body);

@@ -30,6 +30,8 @@ class NetBridge : public engine::Service {
   std::function<void(const std::string& serverOrganic)> organicDecision;
   /// Applies a `Language` value at once.
   std::function<void(int language)> applyLanguage;
+  /// The text of a language-table key in the current language.
+  std::function<std::string(const std::string& key)> languageText;
   /// The slot machine's variant flag (2 or −2: the new machine). Until the
   /// slot machine sets it, group "B" of the New_Slots test stands for 2.
   std::function<int()> slotVariantFlag;

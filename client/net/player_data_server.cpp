@@ -9,11 +9,14 @@
 #include "client/data/server_ab_test_data.h"
 #include "client/economy/state_machine.h"
 #include "client/framework/event_center.h"
+#include "client/framework/game_tools_ui.h"
 #include "client/framework/g_event_id.h"
 #include "client/framework/json_tool.h"
 #include "client/framework/u_timer.h"
 #include "client/app/debuger.h"
+#include "client/app/t_logger.h"
 #include "client/net/api_manager.h"
+#include "client/net/api_protocol.h"
 #include "client/net/economy_host.h"
 #include "client/net/log_redact.h"
 #include "client/net/net_bridge.h"
@@ -44,13 +47,17 @@ PlayerDataServer::~PlayerDataServer() = default;
 
 void PlayerDataServer::Setup() {
   auto self = engine::MakeRef(this);
-  if (!mMonitor)
+  if (!mMonitor) {
     mMonitor = UTimer::Second(
         GetApp(),
         [self] {
           if (PlayerDataServer* server = self.Get()) server->StateMachineMonitor();
         },
         0, -1, 1);
+    EventCenter::Get(GetApp()).Add(GEventId::kLoginSuccess, EventCallback<>(this, [self] {
+      if (PlayerDataServer* server = self.Get()) server->OnLoginAfterRefusal();
+    }));
+  }
   IsAppPause = false;
 }
 
@@ -138,9 +145,40 @@ void PlayerDataServer::SyncStateToServer(bool force) {
       .AddSuccessedHandler([self](const Json&) {
         if (PlayerDataServer* server = self.Get()) server->SyncFinished();
       })
-      .AddFailedHandler([self](std::int64_t, const std::string&) {
-        if (PlayerDataServer* server = self.Get()) server->SyncFinished();
+      .AddFailedHandler([self](std::int64_t code, const std::string& content) {
+        PlayerDataServer* server = self.Get();
+        if (!server) return;
+        server->SyncFinished();
+        if (ApiCode::RefusesBatch(code)) server->RecoverFromRefusal(code, content);
       });
+}
+
+void PlayerDataServer::RecoverFromRefusal(std::int64_t code, const std::string& content) {
+  engine::App& app = GetApp();
+  economy::StateMachine* machine = mStateMachine.get();
+  if (!machine || mRecovering) return;
+  const std::vector<economy::StateChangeShot>& pending = machine->GetLastChanges();
+  const std::int64_t first = pending.empty() ? 0 : pending.front().mBeginIndex + 1;
+  const std::int64_t last = machine->GetStateChange().GetChangeIndex();
+  TLogger::Warning("sync refused (" + std::to_string(code) + "): changes " + std::to_string(first) + "-" +
+                   std::to_string(last) + " given up, money " + std::to_string(machine->GetCoinNotSync()) +
+                   ", tokens " + std::to_string(machine->GetTokenNotSync()) + "; logging in again. Server: " +
+                   content.substr(0, 300));
+  // Sent with the next login it would only be refused again.
+  SetStateCache("");
+  waitSync = false;
+  mRecovering = true;
+  if (APIManager* api = APIManager::Instance(app)) api->Login();
+}
+
+void PlayerDataServer::OnLoginAfterRefusal() {
+  if (!mRecovering) return;
+  mRecovering = false;
+  engine::App& app = GetApp();
+  NetBridge& bridge = NetBridge::Of(app);
+  if (bridge.refreshGame) bridge.refreshGame();
+  const std::string key = "string_sync_refused";
+  GameTools::ShowTips(app, bridge.languageText ? bridge.languageText(key) : key);
 }
 
 void PlayerDataServer::OnSyncData(const SyncData* data) {
@@ -167,6 +205,13 @@ void PlayerDataServer::SyncFinished() {
 
 void PlayerDataServer::LateUpdate() {
   economy::StateMachine* machine = mStateMachine.get();
+  // A queue running low syncs at once, not at the monitor's next second; at most once a second.
+  if (machine && !SyncInFlight() && machine->GetStateChange().HasChange() && Now() > mQueueSyncAt &&
+      machine->NeedSync()) {
+    mQueueSyncAt = Now();
+    DevLog(GetApp(), ">>>>>有改变，且队列需要同步，准备开始同步");
+    SyncStateToServer(false);
+  }
   if (!machine || !machine->CheckNetworkLostConnect()) {
     lostConnectCacheOp = false;
     return;
@@ -213,7 +258,7 @@ void PlayerDataServer::SetBalance(const Json& balance) {
   PlayerCurrency& currency = PlayerData::Account(app).currency;
   currency.dollar = JsonTool::GetFloat(balance, "money");
   currency.coin = static_cast<int>(JsonTool::GetLong(balance, "chips"));
-  DevLog(app, ">>>>>修改本地金币和筹码：" + balance.dump());
+  if (Debuger::EnableLog(app)) DevLog(app, ">>>>>修改本地金币和筹码：" + balance.dump());  // whole replies only when the log is on
   PlayerData::Save(app);
   EventCenter::Get(app).Dispatch(GEventId::kRefreshCurrency);
 }
@@ -293,7 +338,7 @@ economy::StateMachine* PlayerDataServer::GetStateMachine(engine::App& app) {
 void PlayerDataServer::RequestMessageSuccess(const Json& list) {
   engine::App& app = GetApp();
   if (!list.is_array() || list.empty()) return;
-  DevLog(app, ">>>>>服务器奖励下发：" + list.dump());
+  if (Debuger::EnableLog(app)) DevLog(app, ">>>>>服务器奖励下发：" + list.dump());  // whole replies only when the log is on
   NetBridge& bridge = NetBridge::Of(app);
   auto self = engine::MakeRef(this);
   for (const Json& message : list) {

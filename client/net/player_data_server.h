@@ -60,6 +60,10 @@ class PlayerDataServer : public BaseSingleton<PlayerDataServer>, public economy:
   void StateMachineMonitor();
   /// The flight ended, whatever its outcome.
   void SyncFinished();
+  /// The server refused the batch itself (not the transport): what it held is
+  /// given up and logged, the stored shot dropped, and a new login takes the
+  /// server's state; once it is in, the board is rebuilt and the player told.
+  void RecoverFromRefusal(std::int64_t code, const std::string& content);
   bool SyncInFlight() const;
 
   // --- Login data ---------------------------------------------------------------
@@ -115,10 +119,13 @@ class PlayerDataServer : public BaseSingleton<PlayerDataServer>, public economy:
 
  private:
   void OnSyncData(const SyncData* data);
+  void OnLoginAfterRefusal();
   std::int64_t Now() const;
 
   std::unique_ptr<economy::StateMachine> mStateMachine;
   std::unique_ptr<EconomyHost> mHost;
   std::unique_ptr<Json> lottoData;
   TimerVo* mMonitor = nullptr;
+  bool mRecovering = false;                      ///< a login after a refused batch is on its way
+  std::int64_t mQueueSyncAt = INT64_MIN;         ///< server second of the last sync a low queue sent
 };

@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
+
+#include "client/net/reply_depth.h"
 
 namespace {
 
@@ -118,6 +121,9 @@ GameInfoData ReadGameInfo(const Json& j) {
 }  // namespace
 
 SyncMsgResponce SyncMsgResponce::Parse(const std::string& content) {
+  if (!net::NestedWithin(content)) {
+    throw ReplyFormatError("the reply nests deeper than " + std::to_string(net::kMaxReplyDepth) + " levels");
+  }
   Json reply = Json::parse(content, nullptr, /*allow_exceptions=*/false);
   if (reply.is_discarded()) throw ReplyFormatError("the reply is not JSON");
   if (!reply.is_object()) throw ReplyFormatError("the reply is not a JSON object");

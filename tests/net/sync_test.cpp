@@ -259,6 +259,92 @@ TEST_F(SyncTest, LostConnectionSyncsAndOpensTheErrorPanelOncePerEpisode) {
   EXPECT_FALSE(Server().lostConnectCacheOp);
 }
 
+TEST_F(SyncTest, ABatchTheServerRefusesIsGivenUpAndANewLoginTakesTheServersState) {
+  LogIn();
+  Server().Setup();
+  On("sync/sync").Reply(200, R"({"code":1202,"message":"change 11 (fd): a slot spin without its cause"})");
+  On("user/auto_login").Reply(200, Envelope(nettest::LoginData("tok-1", 10)));
+  On("support/idfa_appsflyer_id").Reply(200, Envelope(Json::object()));
+  On("configs").Reply(200, Envelope(Json::object()));
+  int rebuilt = 0;
+  std::vector<std::string> asked;
+  NetBridge::Of(app).refreshGame = [&rebuilt] { ++rebuilt; };
+  NetBridge::Of(app).languageText = [&asked](const std::string& key) {
+    asked.push_back(key);
+    return std::string("notice");
+  };
+  Machine().AddBall(1);
+  Server().SyncStateToServer(false);
+  app.AdvanceFrames(6);
+  EXPECT_THAT(Paths(), ElementsAre("sync/sync", "user/auto_login", "support/idfa_appsflyer_id", "configs"));
+  EXPECT_EQ(StateShotCache::Get(app), "");  // never carried into a login to be refused again
+  EXPECT_FALSE(Machine().GetStateChange().HasChange());
+  EXPECT_THAT(Machine().GetLastChanges(), IsEmpty());
+  EXPECT_EQ(rebuilt, 1);
+  EXPECT_THAT(asked, ElementsAre("string_sync_refused"));
+  app.Advance(40);
+  EXPECT_EQ(Sent("sync/sync").size(), 1u);  // nothing left to resend
+}
+
+TEST_F(SyncTest, AFailureThatIsNoRefusalKeepsTheBatchForTheNextSync) {
+  LogIn();
+  Server().Setup();
+  On("sync/sync").Reply(200, R"({"code":1500})").Once();
+  On("sync/sync").Reply(200, Confirm(11));
+  Machine().AddBall(1);
+  Server().SyncStateToServer(false);
+  app.AdvanceFrames(3);
+  EXPECT_THAT(Paths(), ElementsAre("sync/sync"));
+  EXPECT_EQ(Machine().GetLastChanges().size(), 1u);
+  Machine().AddBall(1);  // play goes on; the next send carries both
+  app.Advance(35);
+  ASSERT_EQ(Sent("sync/sync").size(), 2u);
+  EXPECT_EQ(SentForm(1)["change_begin"], "11");
+}
+
+TEST_F(SyncTest, OnceAVideoSuperSpinIsConfirmedTheEarlySyncRuleRestsAgain) {
+  LogIn();
+  Server().Setup();
+  Machine().ToCastSlots(2, 0, true, "net", "source");  // one of today's three video super spins
+  EXPECT_TRUE(Machine().NeedSync());
+  Json info = nettest::GameInfo(11);
+  info["daily_super_slots_ad"] = 2;  // the server took it too
+  On("sync/sync").Reply(200, Envelope({{"game_info", info}, {"balance", {{"money", 1.25}, {"chips", 500}}}}));
+  Server().SyncStateToServer(false);
+  app.AdvanceFrames(3);
+  EXPECT_EQ(Machine().GetSuperSlotCount(), 2);
+  EXPECT_FALSE(Machine().NeedSync());
+  Machine().AddBall(1);
+  app.Advance(10);
+  EXPECT_EQ(Sent("sync/sync").size(), 2u);  // the quiet-time send, not one every second
+}
+
+TEST_F(SyncTest, AQueueRunningLowSyncsInTheSameFrame) {
+  LogIn();
+  Server().Setup();
+  On("sync/sync").Reply(200, R"({"code":5})");
+  for (int spin = 0; spin < 21; ++spin) Machine().ToCastSlots(1, 0, false, "", "");  // 40 outcomes, 19 left
+  app.AdvanceFrames(1);
+  EXPECT_EQ(Sent("sync/sync").size(), 1u);
+  app.AdvanceFrames(10);  // still low after the failure: not again within the second
+  EXPECT_EQ(Sent("sync/sync").size(), 1u);
+}
+
+TEST_F(SyncTest, RepliesNestedDeeperThanTheBoundAreFailuresNotCrashes) {
+  LogIn();
+  Server().Setup();
+  const std::string deep = std::string(80'000, '[') + std::string(80'000, ']');
+  On("user/auto_login").Reply(200, R"({"code":0,"data":)" + deep + "}");
+  On("sync/sync").Reply(200, deep);
+  APIManager::Instance(app)->Login();
+  Machine().AddBall(1);
+  Server().SyncStateToServer(false);
+  app.AdvanceFrames(3);
+  EXPECT_TRUE(Shown(&SystemPanel::netWorkErrorPanel));
+  EXPECT_FALSE(Server().SyncInFlight());
+  EXPECT_EQ(Machine().GetLastChanges().size(), 1u);  // kept for the next sync
+}
+
 TEST_F(SyncTest, JackpotDaysCountFromTheCreationDay) {
   Json data = nettest::LoginData();
   data["user_create_timestamp"] = kClockStart;

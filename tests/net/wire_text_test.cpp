@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/net/log_redact.h"
+#include "client/net/reply_depth.h"
 #include "client/net/sha1_hex.h"
 #include "client/net/url_escape.h"
 
@@ -45,6 +46,15 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return name;
     });
+
+TEST(NestedWithin, CountsObjectsAndArraysButNotBracketsInsideTexts) {
+  EXPECT_TRUE(net::NestedWithin(R"({"a":[1,{"b":[]}]})", 4));
+  EXPECT_FALSE(net::NestedWithin(R"({"a":[1,{"b":[[]]}]})", 4));
+  EXPECT_TRUE(net::NestedWithin(R"({"a":"[[[[{{{{"})", 1));       // inside a text
+  EXPECT_TRUE(net::NestedWithin(R"({"a":"\"[[[[","b":1})", 1));  // an escaped quote does not end the text
+  EXPECT_FALSE(net::NestedWithin(std::string(129, '[') + std::string(129, ']')));
+  EXPECT_TRUE(net::NestedWithin(std::string(128, '[') + std::string(128, ']')));
+}
 
 TEST(PercentEncode, KeepsUnreservedAndEncodesEverythingElse) {
   EXPECT_EQ(net::PercentEncode("aZ09-._~"), "aZ09-._~");

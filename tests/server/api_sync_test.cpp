@@ -36,7 +36,7 @@ TEST_F(SyncTest, ABatchIsBookedAtTheServersFiguresAndTheQueuesAreRefilled) {
   EXPECT_EQ(Cents(reply), batch.cents);
   EXPECT_EQ(reply.Data()["balance"]["chips"], batch.chips);
   const Json& info = reply.Data()["game_info"];
-  EXPECT_EQ(info["jar_reserve"].get<std::string>().size(), 20u);
+  EXPECT_EQ(info["jar_reserve"].get<std::string>().size(), 60u);
   EXPECT_EQ(info["slots_common_reserve"].get<std::string>().size(), 40u);
   // The server's queues begin with what the client kept: the client appends the rest.
   EXPECT_EQ(info["slots_common_reserve"].get<std::string>().substr(0, batch.endState.at("slots_common_reserve").size()),

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         Exploit{"level_2_spin_without_a_gate_pass", "fi", kNoCause, 1},
         Exploit{"level_3_spin_without_a_gate_pass", "fj", kNoCause, 1},
         Exploit{"video_spins_without_a_play_spin", "fee", kNoCause, 1},
-        Exploit{"gate_passes_without_balls", "9E,f" + Repeat("c", 5) + "ddddd", kNoCause, 4},
+        Exploit{"gate_passes_without_balls", "9E,f" + Repeat("c", 5), kNoCause, 4},
         // Purchases and paid spins with the funds missing.
         Exploit{"balls_bought_without_money", "e30,fb", kNoFunds, 2},
         Exploit{"token_wheel_spin_without_tokens", "pa", kNoFunds, 1},
