@@ -32,6 +32,8 @@ struct LadderRig {
     state.daily = rules.daily.values;
     state.Counter(Daily::DailySuperSlotsAd) = 3;
     state.ballLifeStamp = kNow - 18000;
+    // Balls through the gate without their drops: this is about the ladder, not the causes.
+    state.credits[Credit::GatePasses] = 100;
   }
 
   /// Replays "f" + each letter; the letter of the first refused change, or '-' when all were booked.
@@ -52,7 +54,8 @@ struct LadderRig {
   Lotto lotto{rules, outcomes};
   PlayerState state;
   NoClaims claims;
-  Replayer replayer{rules, lotto, state, claims, {kNow, 1}};
+  BookingGuard guard{rules, state.credits, {}};
+  Replayer replayer{rules, lotto, state, claims, guard, {kNow, 1}};
   std::int64_t number = 0;
 };
 
@@ -86,7 +89,8 @@ TEST(SlotLadderReplay, TheLadderNeverGoesBeyondThreeAndStaysLitAcrossBatches) {
   EXPECT_EQ(stored.slotLadder, 3);
   PlayerState later = stored;
   NoClaims noClaims;
-  Replayer next{rig.rules, rig.lotto, later, noClaims, {kNow + 60, 1}};
+  BookingGuard nextGuard{rig.rules, later.credits, {}};
+  Replayer next{rig.rules, rig.lotto, later, noClaims, nextGuard, {kNow + 60, 1}};
   next.Apply({'f', "c"}, 1);
   EXPECT_NO_THROW(next.Apply({'f', "j"}, 2));
 }
