@@ -41,10 +41,10 @@ engine::Text& Pill(engine::GameObject& parent, const std::string& name, const st
 /// A round door with its caption below it.
 engine::GameObject& DoorView(engine::GameObject& parent, const std::string& name, const std::string& emoji,
                                const std::string& captionKey, engine::Vec2 centre, engine::Color color) {
-  engine::GameObject& door = ui_kit::IconButton(parent, name, emoji, centre, 96, color);
-  engine::Image& tag = ui_kit::Box(door, "Caption", {0, -58}, {124, 34}, ui_kit::kPill, 17);
+  engine::GameObject& door = ui_kit::IconButton(parent, name, emoji, centre, 80, color);
+  engine::Image& tag = ui_kit::Box(door, "Caption", {0, -52}, {94, 30}, ui_kit::kPill, 15);
   tag.SetRaycastTarget(false);
-  ui_kit::KeyLabel(tag.Object(), "Text", captionKey, {0, 0}, {118, 30}, 22, engine::Color::White());
+  ui_kit::KeyLabel(tag.Object(), "Text", captionKey, {0, 0}, {92, 28}, 18, engine::Color::White());
   return door;
 }
 
@@ -57,33 +57,40 @@ MainPanel& MainPanel::Build(engine::GameObject& canvas) {
   MainPanel& panel = root.AddComponent<MainPanel>();
   panel.isMask = false;
 
+  // Top row: the three counters where the board's own stood (the ball
+  // flights of the board land on the ball counter).
   engine::GameObject* ballPill = nullptr;
   panel.powerLabel = &Pill(root, "PowerBg", "⚪", {-235, 570}, ui_kit::kLightInk, &ballPill);
+  engine::RectTransform::Of(panel.powerLabel->Object()).SetAnchoredPosition({-8, 0});
+  engine::RectTransform::Of(panel.powerLabel->Object()).SetSizeDelta({100, 60});
+  panel.powerAddBtn = &ui_kit::IconButton(*ballPill, "PowerAdd", "➕", {78, 0}, 54, ui_kit::kPrimary);
   panel.coinLabel = &Pill(root, "CoinBg", "🪙", {0, 570}, ui_kit::kTokenInk, &panel.coinBg);
   panel.dollarLabel = &Pill(root, "DollarBg", "💵", {235, 570}, ui_kit::kMoneyInk, &panel.dollarBg);
-  panel.powerAddBtn = &ui_kit::IconButton(*ballPill, "PowerAdd", "➕", {110, 0}, 56, ui_kit::kPrimary);
-  panel.powerLeftLabel = &ui_kit::Label(root, "PowerLeft", "", {-235, 515}, {240, 32}, 22, ui_kit::kLightInk);
+  panel.powerLeftLabel = &ui_kit::Label(root, "PowerLeft", "", {-220, 518}, {280, 30}, 22, ui_kit::kLightInk);
 
-  panel.menuBtn = &ui_kit::IconButton(root, "MenuBtn", "☰", {-300, 455}, 80, ui_kit::kPill);
-  engine::Image& fruit = ui_kit::Box(root, "FruitBtn", {-170, 455}, {150, 70}, ui_kit::kPill, 35);
+  // Second row, above the first row of blocks: menu, fruits, sound, then the doors.
+  constexpr float kRow = 450;
+  panel.menuBtn = &ui_kit::IconButton(root, "MenuBtn", "☰", {-310, kRow}, 76, ui_kit::kPill);
+  panel.menuBtn->FindChild("Icon")->GetComponent<engine::Text>()->SetFace(engine::FontFace::DejaVuSansBold);
+  engine::Image& fruit = ui_kit::Box(root, "FruitBtn", {-195, kRow}, {140, 70}, ui_kit::kPill, 35);
   panel.fruitBtn = &fruit.Object();
-  ui_kit::Label(fruit.Object(), "Icon", "🍒", {-45, 0}, {50, 50}, 36);
-  panel.fruitLabel = &ui_kit::Label(fruit.Object(), "Value", "", {22, 0}, {90, 60}, 28, ui_kit::kLightInk);
+  ui_kit::Label(fruit.Object(), "Icon", "🍒", {-42, 0}, {50, 50}, 36);
+  panel.fruitLabel = &ui_kit::Label(fruit.Object(), "Value", "", {20, 0}, {86, 60}, 26, ui_kit::kLightInk);
 
-  engine::GameObject& sound = ui_kit::Element(root, "AudioSwitch", {-55, 455}, {70, 70});
+  engine::GameObject& sound = ui_kit::Element(root, "AudioSwitch", {-90, kRow}, {70, 70});
   engine::GameObject& soundOn = ui_kit::IconButton(sound, "On", "🔊", {0, 0}, 70, ui_kit::kPill);
   engine::GameObject& soundOff = ui_kit::IconButton(sound, "Off", "🔇", {0, 0}, 70, ui_kit::kGrey);
   panel.audioSwitch = &sound.AddComponent<UCheckBox>();
   panel.audioSwitch->on = &soundOn;
   panel.audioSwitch->off = &soundOff;
 
-  panel.redeemBtn = &DoorView(root, "RedeemBtn", "🎁", "string_door_redeem", {290, 440}, ui_kit::kPrimary);
-  panel.lottoBtn = &DoorView(root, "LottoBtn", "🎟️", "string_door_lotto", {290, 300}, ui_kit::kSecondary);
-  panel.dialBtn = &DoorView(root, "DialBtn", "🎡", "string_door_wheel", {290, 160}, ui_kit::kSecondary);
-  engine::Image& dot = ui_kit::Box(*panel.dialBtn, "DialPoint", {34, 34}, {26, 26}, engine::Color::Hex(0xE74C3C), 13);
+  panel.redeemBtn = &DoorView(root, "RedeemBtn", "🎁", "string_door_redeem", {5, kRow}, ui_kit::kPrimary);
+  panel.lottoBtn = &DoorView(root, "LottoBtn", "🎟️", "string_door_lotto", {100, kRow}, ui_kit::kSecondary);
+  panel.dialBtn = &DoorView(root, "DialBtn", "🎡", "string_door_wheel", {195, kRow}, ui_kit::kSecondary);
+  engine::Image& dot = ui_kit::Box(*panel.dialBtn, "DialPoint", {30, 30}, {24, 24}, engine::Color::Hex(0xE74C3C), 12);
   dot.SetRaycastTarget(false);
   panel.dialPoint = &dot.Object();
-  panel.xmasBtn = &DoorView(root, "XmasBtn", "🎄", "string_door_xmas", {290, 20}, engine::Color::Hex(0xC0392B));
+  panel.xmasBtn = &DoorView(root, "XmasBtn", "🎄", "string_door_xmas", {290, kRow}, engine::Color::Hex(0xC0392B));
 
   // The sock flies in canvas units from the lower left corner of the panel.
   engine::GameObject& sock = root.CreateChild("XmasMan");

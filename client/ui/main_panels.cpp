@@ -1,5 +1,6 @@
 #include "client/ui/main_panels.h"
 
+#include "client/board/pegfall_fight.h"
 #include "client/framework/event_center.h"
 #include "client/framework/g_event_id.h"
 #include "client/framework/game_tools_ui.h"
@@ -14,6 +15,7 @@
 #include "client/ui/shop_panel.h"
 #include "engine/app/app.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 
 namespace {
@@ -32,7 +34,13 @@ MainPanels* MainPanels::Find(engine::App& app) {
 
 MainPanels& MainPanels::Get(engine::App& app) {
   if (MainPanels* panels = Find(app)) return *panels;
+  // In the game scene, not the launch scene that is still the active one
+  // when the game enters the main mode and goes right after.
+  engine::SceneManager& scenes = app.Scenes();
+  engine::Scene& active = scenes.ActiveScene();
+  if (engine::Scene* game = scenes.GetScene(pegfall_fight::kSceneName)) scenes.SetActiveScene(*game);
   engine::GameObject& canvas = app.CreateObject(kCanvasName);
+  scenes.SetActiveScene(active);
   canvas.AddComponent<engine::Canvas>().SetSortOrder(kSortOrder);
   return canvas.AddComponent<MainPanels>();
 }

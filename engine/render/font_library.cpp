@@ -19,7 +19,8 @@ constexpr int kProbePointSize = 100;
 FontLibrary::Paths FontLibrary::InstalledPaths() {
   return {"/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf",
           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-          "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"};
+          "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
+          "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf"};
 }
 
 TTF_Font* FontLibrary::Open(FontKey key) const {
@@ -51,8 +52,7 @@ FontLibrary::~FontLibrary() {
   TTF_Quit();
 }
 
-FontKey FontLibrary::KeyFor(FontFace face, float pixelHeight) const {
-  FontSlot slot = SlotOf(face);
+FontKey FontLibrary::KeyFor(FontSlot slot, float pixelHeight) const {
   float points = std::max(pixelHeight, 1.0f) / mHeightPerPoint[static_cast<int>(slot)];
   return {slot, std::max(1, static_cast<int>(std::lround(points)))};
 }

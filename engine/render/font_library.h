@@ -12,9 +12,10 @@ struct _TTF_Font;
 
 namespace engine {
 
-/// A font file: the three text faces, then the emoji font.
-enum class FontSlot : std::uint8_t { Comfortaa, DejaVuSans, DejaVuSansBold, Emoji };
-constexpr int kFontSlotCount = 4;
+/// A font file: the three text faces, the emoji font, then the face for
+/// Japanese (kana and kanji, which the text faces lack).
+enum class FontSlot : std::uint8_t { Comfortaa, DejaVuSans, DejaVuSansBold, Emoji, Japanese };
+constexpr int kFontSlotCount = 5;
 
 constexpr FontSlot SlotOf(FontFace face) { return static_cast<FontSlot>(face); }
 
@@ -51,7 +52,8 @@ class FontLibrary {
   const std::string& Path(FontSlot slot) const { return mPaths[static_cast<int>(slot)]; }
 
   /// The point size at which `face` has a line `pixelHeight` pixels high.
-  FontKey KeyFor(FontFace face, float pixelHeight) const;
+  FontKey KeyFor(FontFace face, float pixelHeight) const { return KeyFor(SlotOf(face), pixelHeight); }
+  FontKey KeyFor(FontSlot slot, float pixelHeight) const;
   static constexpr FontKey EmojiKey() { return {FontSlot::Emoji, kEmojiPointSize}; }
 
   /// The opened font; fonts not used for a while are closed again.

@@ -19,10 +19,14 @@ bool JoinsPrevious(char32_t cp) {
          (cp >= 0xE0020 && cp <= 0xE007F);
 }
 
+/// Which font draws a glyph: the text face, the emoji font, or the face for
+/// the scripts the text faces lack.
+enum class Face : std::uint8_t { Main, Emoji, Fallback };
+
 struct Glyph {
   char32_t cp;
   std::size_t begin, end;  ///< bytes in the sanitized text
-  bool emoji;
+  Face face;
 };
 
 class Builder {
@@ -30,22 +34,28 @@ class Builder {
   Builder(FontLibrary& fonts, FontKey key, std::string text)
       : mKey(key), mText(std::move(text)), mMain(fonts.Get(key)), mEmoji(fonts.Get(FontLibrary::EmojiKey())) {
     mEmojiScale = static_cast<float>(TTF_FontHeight(mMain)) / static_cast<float>(TTF_FontHeight(mEmoji));
+    mFallbackKey = fonts.KeyFor(FontSlot::Japanese, static_cast<float>(TTF_FontHeight(mMain)));
+    mFallback = fonts.Get(mFallbackKey);
     for (std::size_t i = 0; i < mText.size();) {
       std::size_t begin = i;
       char32_t cp = utf8::Next(mText, i);  // the text is sanitized: never kInvalid
-      mGlyphs.push_back({cp, begin, i, false});
+      mGlyphs.push_back({cp, begin, i, Face::Main});
     }
     for (std::size_t g = 0; g < mGlyphs.size(); ++g) {
       char32_t cp = mGlyphs[g].cp;
       if (JoinsPrevious(cp)) {
-        mGlyphs[g].emoji = g > 0 && mGlyphs[g - 1].emoji;
+        mGlyphs[g].face = g > 0 ? mGlyphs[g - 1].face : Face::Main;
         continue;
       }
       // U+FE0F asks for the emoji picture of symbols the text faces also
       // have (a heart, a star); otherwise the text face wins.
       char32_t next = g + 1 < mGlyphs.size() ? mGlyphs[g + 1].cp : 0;
       bool inMain = next != 0xFE0F && TTF_GlyphIsProvided32(mMain, cp);
-      mGlyphs[g].emoji = !inMain && TTF_GlyphIsProvided32(mEmoji, cp);
+      if (inMain) continue;
+      if (TTF_GlyphIsProvided32(mEmoji, cp))
+        mGlyphs[g].face = Face::Emoji;
+      else if (TTF_GlyphIsProvided32(mFallback, cp))
+        mGlyphs[g].face = Face::Fallback;
     }
   }
 
@@ -75,15 +85,21 @@ class Builder {
  private:
   bool IsSpace(std::size_t i) const { return mGlyphs[i].cp == U' '; }
 
-  // Calls `fn(begin, end, emoji)` for each stretch of one font in [a, b).
+  // Calls `fn(begin, end, face)` for each stretch of one font in [a, b).
   template <class Fn>
   void ForEachRun(std::size_t a, std::size_t b, Fn fn) const {
     while (a < b) {
       std::size_t e = a + 1;
-      while (e < b && mGlyphs[e].emoji == mGlyphs[a].emoji) ++e;
-      fn(a, e, mGlyphs[a].emoji);
+      while (e < b && mGlyphs[e].face == mGlyphs[a].face) ++e;
+      fn(a, e, mGlyphs[a].face);
       a = e;
     }
+  }
+
+  TTF_Font* FontOf(Face face) const { return face == Face::Emoji ? mEmoji : face == Face::Fallback ? mFallback : mMain; }
+  float ScaleOf(Face face) const { return face == Face::Emoji ? mEmojiScale : 1.0f; }
+  FontKey KeyOf(Face face) const {
+    return face == Face::Emoji ? FontLibrary::EmojiKey() : face == Face::Fallback ? mFallbackKey : mKey;
   }
 
   std::string Bytes(std::size_t a, std::size_t b) const {
@@ -91,31 +107,32 @@ class Builder {
   }
 
   // Measured as the SDL backend draws: glyph by glyph.
-  Vec2 RunSize(const std::string& bytes, bool emoji) const {
-    TTF_Font* font = emoji ? mEmoji : mMain;
-    float scale = emoji ? mEmojiScale : 1.0f;
+  Vec2 RunSize(const std::string& bytes, Face face) const {
+    TTF_Font* font = FontOf(face);
+    float scale = ScaleOf(face);
     return {static_cast<float>(RunWidth(font, bytes)) * scale, static_cast<float>(TTF_FontHeight(font)) * scale};
   }
 
   float Width(std::size_t a, std::size_t b) const {
     float width = 0;
-    ForEachRun(a, b, [&](std::size_t ra, std::size_t rb, bool emoji) { width += RunSize(Bytes(ra, rb), emoji).x; });
+    ForEachRun(a, b, [&](std::size_t ra, std::size_t rb, Face face) { width += RunSize(Bytes(ra, rb), face).x; });
     return width;
   }
 
   void AddLine(std::size_t a, std::size_t b, TextLayout& layout) const {
     const int line = static_cast<int>(layout.lineWidths.size());
     const float mainAscent = static_cast<float>(TTF_FontAscent(mMain));
-    const float emojiAscent = static_cast<float>(TTF_FontAscent(mEmoji)) * mEmojiScale;
     float x = 0;
-    ForEachRun(a, b, [&](std::size_t ra, std::size_t rb, bool emoji) {
+    ForEachRun(a, b, [&](std::size_t ra, std::size_t rb, Face face) {
       TextRun run;
-      run.font = emoji ? FontLibrary::EmojiKey() : mKey;
+      run.font = KeyOf(face);
       run.text = Bytes(ra, rb);
       run.line = line;
-      run.size = RunSize(run.text, emoji);
-      run.scale = emoji ? mEmojiScale : 1.0f;
-      run.offset = {x, emoji ? mainAscent - emojiAscent : 0.0f};
+      run.size = RunSize(run.text, face);
+      run.scale = ScaleOf(face);
+      // Every run sits on the text face's baseline.
+      const float ascent = static_cast<float>(TTF_FontAscent(FontOf(face))) * run.scale;
+      run.offset = {x, mainAscent - ascent};
       x += run.size.x;
       layout.runs.push_back(std::move(run));
     });
@@ -149,6 +166,8 @@ class Builder {
   TTF_Font* mMain;
   TTF_Font* mEmoji;
   float mEmojiScale = 1;
+  FontKey mFallbackKey;
+  TTF_Font* mFallback = nullptr;
   std::vector<Glyph> mGlyphs;
 };
 

@@ -98,6 +98,19 @@ TEST(TextLayoutRuns, JoinersAndVariationSelectorsStayWithTheirEmoji) {
   EXPECT_EQ(layout.runs[1].text, "\xE2\x9D\xA4\xEF\xB8\x8F\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9");
 }
 
+TEST(TextLayoutRuns, JapaneseTheTextFacesLackComesFromTheJapaneseFaceOnTheSameLine) {
+  FontLibrary fonts;
+  TextLayouter layouter(fonts);
+  const TextLayout& layout = layouter.Layout(FontFace::Comfortaa, 32, "v2 設定です");
+  ASSERT_EQ(layout.runs.size(), 2u);
+  EXPECT_EQ(layout.runs[0].font.slot, FontSlot::Comfortaa);
+  EXPECT_EQ(layout.runs[1].font.slot, FontSlot::Japanese);
+  EXPECT_EQ(layout.runs[1].text, "設定です");
+  EXPECT_GT(layout.runs[1].size.x, 4 * 20.0f);  // four real glyphs, not empty boxes
+  EXPECT_NEAR(layout.runs[1].size.y, layout.size.y, 6);
+  EXPECT_NEAR(layout.runs[1].offset.y, 0, 8);  // on the line's baseline
+}
+
 TEST(TextLayoutRuns, RunsAreAlignedInTheirBox) {
   FontLibrary fonts;
   TextLayouter layouter(fonts);
