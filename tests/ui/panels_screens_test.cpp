@@ -171,8 +171,8 @@ TEST_F(PanelScreens, MainPanelAndItsPanelsOverTheBoard) {
   {
     SCOPED_TRACE("main.png");
     CheckMainPanel(Photograph("main.png"));
-    // Doors of areas not built into this run stay hidden.
-    EXPECT_FALSE(panels->main->redeemBtn->ActiveInHierarchy());
+    // The redemption area is there; the lotto's is not, and its door stays hidden.
+    EXPECT_TRUE(panels->main->redeemBtn->ActiveInHierarchy());
     EXPECT_FALSE(panels->main->lottoBtn->ActiveInHierarchy());
   }
   {
