@@ -13,6 +13,9 @@ class GameObject;
 class EffCanvasPanel;
 class GridAttr;
 class HoleAttr;
+class RoadBlockB;
+class RoadBlockC;
+class XmasPanel;
 
 class GamePanel final : public engine::Component {
  public:
@@ -22,4 +25,8 @@ class GamePanel final : public engine::Component {
   HoleAttr* hole = nullptr;
   EffCanvasPanel* effCanvas = nullptr;
   std::array<PassController::PassView, PassController::kPasses> passes{};
+  RoadBlockB* roadBlockB = nullptr;  ///< shown in road-block group "B"
+  RoadBlockC* roadBlockC = nullptr;  ///< shown in road-block group "C"
+  engine::GameObject* xmasButton = nullptr;  ///< the tree's door, while the Christmas event runs
+  XmasPanel* xmasPanel = nullptr;
 };

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "client/board/board_effects.h"
+#include "client/board/xmas_attr.h"
+#include "engine/physics/collider.h"
 #include "engine/app/app.h"
 #include "engine/audio/audio_service.h"
 #include "engine/render/shape_renderer.h"
@@ -30,9 +32,9 @@ struct RewardLook {
 };
 // By PassReward value.
 constexpr std::array<RewardLook, 15> kRewardLooks{{
-    {"🍎", "Fruit"},
-    {"💵", "$ x5"},
-    {"🌟", "Gold"},
+    {"🍎", "+1 fruit"},
+    {"💵", "5 $ blocks"},
+    {"🌟", "Gold fill"},
     {"💰", "$0.5"},
     {"💰", "$1"},
     {"💰", "$2"},
@@ -88,6 +90,20 @@ Color GameResPool::GetMaterial(GridShape shape) const {
 Color GameResPool::GetMaterialByCoinLife(int life) const { return ByLife(kCoinColours, life); }
 Color GameResPool::GetMaterialByBoomLife(int life) const { return ByLife(kBoomColours, life); }
 Color GameResPool::GetMaterialBySplitLife(int life) const { return ByLife(kSplitColours, life); }
+
+std::string GameResPool::SkillIcon(SkillType type) {
+  switch (type) {
+    case SkillType::CoinDouble: return "✖️2";
+    case SkillType::FillDollar: return "💵";
+    case SkillType::Slots: return "🎰";
+    case SkillType::SlotsCircle: return "🐢";
+    case SkillType::BouceBall: return "🔵";
+    case SkillType::Ball10by15s: return "🌧️";
+    case SkillType::NoGray60s: return "🚫";
+    case SkillType::BoomBall: return "💣";
+  }
+  return "⭐";
+}
 
 std::string GameResPool::FruitEmoji(int id) {
   return id >= 1 && id <= 25 ? kFruits[static_cast<std::size_t>(id - 1)] : kFruits[0];
@@ -193,4 +209,29 @@ EffectTemplate GameResPool::DollarText() const {
     AddText(object, "", 0.14f, Color::Hex(0x69F0AE), 12);
     return object;
   };
+}
+
+XmasAttr& GameResPool::MakeXmasGrid(engine::GameObject& parent) const {
+  // A festive red block with a sock, solid, so balls bounce off it as they collect it.
+  engine::GameObject& block = parent.CreateChild("XmasGrid");
+  auto& shape = block.AddComponent<engine::ShapeRenderer>();
+  shape.SetKind(engine::ShapeKind::RoundedBox);
+  shape.SetSize({0.25f, 0.12f});
+  shape.SetColor(Color::Hex(0xE53935));
+  shape.SetCornerRadius(0.055f);
+  shape.SetBevel(0.018f);
+  shape.SetGradient(0.35f);
+  shape.SetSortingOrder(3);
+  engine::GameObject& sock = block.CreateChild("Sock");
+  sock.SetLocalPosition({0, 0, -0.01f});
+  AddText(sock, "🧦", 0.11f, Color::White(), 4);
+  auto& solid = block.AddComponent<engine::CapsuleCollider>();
+  solid.direction = engine::CapsuleCollider::Direction::X;
+  solid.radius = 0.05f;
+  solid.height = 0.22f;
+  auto& xmas = block.AddComponent<XmasAttr>();
+  engine::GameObject& sparks = block.CreateChild("Particle");
+  sparks.AddComponent<BurstEffect>().color = Color::Hex(0xFFFFFF);
+  xmas.particle = &sparks;
+  return xmas;
 }

@@ -17,6 +17,7 @@ namespace engine {
 class App;
 class GameObject;
 }  // namespace engine
+class XmasAttr;
 
 class GameResPool final : public engine::Service {
  public:
@@ -35,6 +36,8 @@ class GameResPool final : public engine::Service {
   engine::GameObject& GetTriggerRes(PassReward type, engine::GameObject& parent) const;
   /// The pop-up picture shown when a pass of `type` is collected.
   static std::string TriggerTipsText(PassReward type);
+  /// The picture of a skill on its offer button, badge and panel.
+  static std::string SkillIcon(SkillType type);
   /// The emoji of fruit `id` (1–25).
   static std::string FruitEmoji(int id);
   engine::GameObject& GetPinBallRes(engine::GameObject& parent) const;
@@ -48,6 +51,8 @@ class GameResPool final : public engine::Service {
   engine::GameObject& MakeBoomEffect(engine::GameObject& parent) const;
   engine::GameObject& MakeBoomParticle(engine::GameObject& parent) const;
   engine::GameObject& MakeSplitParticle(engine::GameObject& parent) const;
+  /// The Christmas block, with its collider and collection sparks, under `parent`.
+  XmasAttr& MakeXmasGrid(engine::GameObject& parent) const;
 
   // Templates of pooled effects.
   EffectTemplate HitParticle() const;

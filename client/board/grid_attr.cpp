@@ -8,7 +8,7 @@
 #include "client/board/board_context.h"
 #include "client/board/effect_pool_manager.h"
 #include "client/board/game_res_pool.h"
-#include "client/board/skill_manager.h"
+#include "client/board/skill_buffs.h"
 #include "client/board/sound_manager.h"
 #include "client/data/player_currency.h"
 #include "client/data/player_data.h"
@@ -233,7 +233,7 @@ void GridAttr::PayDollars(float amount) {
 
 void GridAttr::OnReward() {
   engine::App& app = GetApp();
-  const SkillManager& skills = SkillManager::Get(app);
+  const SkillBuffs& skills = SkillBuffs::Get(app);
   if (data.eventer == GridEvent::Coin) {
     const int amount = skills.CoinUpBuffMultiple() * 5;
     SoundManager::Get(app).PlaySingle("coin", 0.5f);
@@ -248,7 +248,7 @@ void GridAttr::OnReward() {
 
 void GridAttr::KillByBoom() {
   engine::App& app = GetApp();
-  const SkillManager& skills = SkillManager::Get(app);
+  const SkillBuffs& skills = SkillBuffs::Get(app);
   if (data.shape == GridShape::Coin) {
     PayCoins(data.life * skills.CoinUpBuffMultiple() * 5);
   } else if (data.shape == GridShape::Dollar) {

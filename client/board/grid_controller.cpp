@@ -6,7 +6,7 @@
 #include "client/board/ball_controller.h"
 #include "client/board/board_context.h"
 #include "client/board/grid_attr.h"
-#include "client/board/skill_manager.h"
+#include "client/board/skill_buffs.h"
 #include "client/data/g_config.h"
 #include "client/data/player_currency.h"
 #include "client/data/player_data.h"
@@ -115,7 +115,7 @@ bool GridController::DollarBlocked() const {
 }
 
 GridShape GridController::RandomShape(const GridAttr& cell) {
-  const bool stonesOn = SkillManager::Get(mApp).mSpawnGrayGridSwitch;
+  const bool stonesOn = SkillBuffs::Get(mApp).mSpawnGrayGridSwitch;
   const bool stoneFree = GConfig::GridStoneChecker(cell.row, cell.colmn);
   const bool stoneBeside = HaveGrayLeftorRight(cell);
   const std::array<int, 4>* weights = grayGridCount < kGrayLimit ? &w1 : &w2;

@@ -4,24 +4,13 @@
 
 #include "client/board/ball_attr.h"
 #include "client/board/board_effects.h"
+#include "client/board/move_towards.h"
 #include "client/board/sound_manager.h"
 #include "client/framework/game_tools.h"
 #include "engine/app/app.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/clock.h"
-
-namespace {
-
-/// `from` moved toward `to` by at most `step`.
-engine::Vec3 MoveTowards(engine::Vec3 from, engine::Vec3 to, float step) {
-  const engine::Vec3 d = to - from;
-  const float length = d.Length();
-  if (length <= step || length == 0) return to;
-  return from + d * (step / length);
-}
-
-}  // namespace
 
 void HoleAttr::Awake() {
   const engine::Vec3 p = Object().LocalPosition();

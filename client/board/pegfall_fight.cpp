@@ -8,6 +8,7 @@
 #include "client/board/board_hud.h"
 #include "client/board/board_triggers.h"
 #include "client/board/eff_canvas_panel.h"
+#include "client/board/feature_scene.h"
 #include "client/board/game_panel.h"
 #include "client/board/game_res_pool.h"
 #include "client/board/grid_attr.h"
@@ -16,6 +17,7 @@
 #include "client/board/pass_controller.h"
 #include "client/board/player_handle_panel.h"
 #include "client/board/sound_manager.h"
+#include "client/board/xmas_controller.h"
 #include "engine/app/app.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -244,10 +246,14 @@ GamePanel& Build(engine::App& app) {
   effCanvas.targetPos = {-235, 640 - 70};  // the ball badge of the HUD
   panel.effCanvas = &effCanvas;
   root.AddComponent<PlayerHandlePanel>();
+  feature_scene::Build(app, panel, board, canvas);
 
   GridController::Get(app).SetGrids(panel.grids, panel);
   BallController::Get(app).SetScene(holder, original, MakeBall, panel);
-  BallController::Get(app).SetPaidDropListener([&app] { GridController::Get(app).AddSplitProcess(); });
+  BallController::Get(app).SetPaidDropListener([&app] {
+    GridController::Get(app).AddSplitProcess();
+    XmasController::Get(app).CostOneBall();
+  });
   PassController::Get(app).SetScene(panel.passes);
   return panel;
 }
@@ -265,6 +271,7 @@ void Enter(engine::App& app) {
 void RefreshBoard(engine::App& app) {
   GridController::Get(app).RefreshAll();
   PassController::Get(app).RefreshAllFromServer();
+  feature_scene::Refresh(app);
 }
 
 }  // namespace pegfall_fight

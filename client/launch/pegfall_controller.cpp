@@ -1,6 +1,9 @@
 #include "client/launch/pegfall_controller.h"
 
 #include "client/board/board_context.h"
+#include "client/board/feature_scene.h"
+#include "client/board/skill_controller.h"
+#include "client/board/xmas_controller.h"
 #include "client/board/pegfall_fight.h"
 #include "client/data/analytics.h"
 #include "client/data/data_manager.h"
@@ -31,6 +34,19 @@ void PegfallController::Install(engine::App& app) {
   board.SetStateMachineSource([&app] { return PlayerDataServer::GetStateMachine(app); });
   board.SetRatePrompt([&app] { TriggerRateAndroid(app); });
   NetBridge::Of(app).refreshGame = [&app] { RefreshGame(app); };
+  // The Christmas event runs while the server's record says so, until its end time.
+  XmasController::Get(app).SetDataSource([&app]() -> XmasData* {
+    PlayerDataServer* server = PlayerDataServer::Instance(app);
+    if (!server || !server->xmasEnable) return nullptr;
+    const std::int64_t end = server->xmasData.end_timestamp;
+    APIManager* api = APIManager::Instance(app);
+    if (end > 0 && api && api->GetServerTime() >= end) return nullptr;
+    return &server->xmasData;
+  });
+  MainModeHooks& hooks = MainModeHooks::Of(app);
+  hooks.spawnOneSkill = [&app] { SkillController::Get(app).SpawnOneSkill(); };
+  hooks.initXmasFromServer = [&app] { XmasController::Get(app).InitFromServer(); };
+  hooks.showRoadBlocks = [&app](bool showB, bool showC) { feature_scene::ShowRoadBlocks(app, showB, showC); };
 }
 
 void PegfallController::EnterGame(engine::App& app) {

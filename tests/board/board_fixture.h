@@ -17,6 +17,7 @@
 #include "client/board/pegfall_fight.h"
 #include "client/data/player_data.h"
 #include "client/economy/state_machine.h"
+#include "rules/change_grammar.h"
 #include "engine/app/app.h"
 #include "engine/audio/audio_service.h"
 #include "tests/economy/economy_fakes.h"
@@ -64,6 +65,13 @@ class BoardTest : public testing::Test {
   }
   /// The state machine's cell value at (row, column).
   int ServerValue(int row, int column) { return machine->SnapShot().mDesktopStage[Pos(row, column)] - '0'; }
+  /// Whether the open change log holds `change` (its letter and value, as "ff").
+  bool Logged(const std::string& change) {
+    for (const economy::Change& c : economy::ParseCommand(machine->GetStateChange().GetCommand()).changes) {
+      if (c.letter + c.value == change) return true;
+    }
+    return false;
+  }
   /// Hits the cell until it breaks (at most `limit` hits).
   void Break(GridAttr& cell, int limit = 10) {
     for (int i = 0; i < limit && cell.data.life > 0; ++i) cell.OnResult();

@@ -6,7 +6,7 @@
 
 #include "client/board/ball_attr.h"
 #include "client/board/ball_controller.h"
-#include "client/board/skill_manager.h"
+#include "client/board/skill_buffs.h"
 #include "client/data/player_currency.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
@@ -69,7 +69,7 @@ TEST_F(BlockTest, ACoinBlockPaysFiveHitsAndFeedsTheBoomCounter) {
     SCOPED_TRACE(multiple);
     Start(Board(5));
     PlayerData::Account(app).currency = {};
-    SkillManager::Get(app).SetCoinUpBuffMultiple(multiple);
+    SkillBuffs::Get(app).SetCoinUpBuffMultiple(multiple);
     const int boomBefore = Grid().BoomProcess();
     GridAttr& cell = Cell(2, 3);
     for (int hit = 1; hit <= 5; ++hit) {
@@ -82,7 +82,7 @@ TEST_F(BlockTest, ACoinBlockPaysFiveHitsAndFeedsTheBoomCounter) {
     EXPECT_EQ(PlayerCurrency::GetCoin(app), 25 * multiple);
     EXPECT_EQ(Grid().BoomProcess() - boomBefore, 25 * multiple);
     EXPECT_EQ(ServerValue(2, 3), 0);
-    SkillManager::Get(app).SetCoinUpBuffMultiple(1);
+    SkillBuffs::Get(app).SetCoinUpBuffMultiple(1);
   }
 }
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "client/board/skill_manager.h"
+#include "client/board/skill_buffs.h"
 #include "client/data/player_currency.h"
 #include "engine/storage/preferences.h"
 #include "tests/board/board_fixture.h"
@@ -120,7 +120,7 @@ TEST_F(BoardTest, RefillKindsFollowStonesAndTheDollarAllowance) {
     Start(board, [&](Json& info) { info["daily_output"] = c.dailyOutput; });
     PlayerData::Account(app).loginDay = c.loginDay;
     PlayerData::Account(app).currency.dollar = c.dollars;
-    SkillManager::Get(app).mSpawnGrayGridSwitch = c.stonesOn;
+    SkillBuffs::Get(app).mSpawnGrayGridSwitch = c.stonesOn;
     ASSERT_EQ(Grid().GrayGridCount(), c.stones);
     EXPECT_EQ(Draws(Grid(), Cell(4, 4)), c.kinds);
   }

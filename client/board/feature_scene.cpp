@@ -1,0 +1,186 @@
+#include "client/board/feature_scene.h"
+
+#include <cstdio>
+#include <string>
+
+#include "client/board/ball_controller.h"
+#include "client/board/board_context.h"
+#include "client/board/board_effects.h"
+#include "client/board/board_ui.h"
+#include "client/board/game_panel.h"
+#include "client/board/road_blocks.h"
+#include "client/board/skill_controller.h"
+#include "client/board/skill_manager.h"
+#include "client/board/skill_panel.h"
+#include "client/board/xmas_controller.h"
+#include "client/board/xmas_panel.h"
+#include "client/board/xmas_reward_panels.h"
+#include "client/economy/state_machine.h"
+#include "client/framework/game_tools_ui.h"
+#include "client/framework/panel_mgr.h"
+#include "client/framework/toast.h"
+#include "engine/app/app.h"
+#include "engine/physics/collider.h"
+#include "engine/render/shape_renderer.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+namespace feature_scene {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+
+const Color kRoadBlockColour = Color::Hex(0xFF7043);
+
+/// The scene built last: what ShowRoadBlocks and Refresh act on.
+struct BuiltScene final : engine::Service {
+  explicit BuiltScene(engine::App&) {}
+  engine::Ref<GamePanel> panel;
+};
+
+GamePanel* CurrentPanel(engine::App& app) { return app.Get<BuiltScene>().panel.Get(); }
+
+/// One road block drawn at the stand scale of 3: its shapes and collider are
+/// a third of what shows.
+GameObject& RoadBlockBody(GameObject& parent, const std::string& name, float x, float width) {
+  GameObject& block = parent.CreateChild(name);
+  const float s = road_block::kStandScale;
+  block.SetLocalScale({s, s, 1});
+  block.SetLocalPosition({x, kRoadBlockY - road_block::kRiseHeight, 0});
+  auto& shape = block.AddComponent<engine::ShapeRenderer>();
+  shape.SetKind(engine::ShapeKind::RoundedBox);
+  shape.SetSize({width / s, 0.09f / s});
+  shape.SetColor(kRoadBlockColour);
+  shape.SetCornerRadius(0.04f / s);
+  shape.SetBevel(0.012f / s);
+  shape.SetGradient(0.4f);
+  shape.SetSortingOrder(2);
+  auto& capsule = block.AddComponent<engine::CapsuleCollider>();
+  capsule.direction = engine::CapsuleCollider::Direction::X;
+  capsule.radius = 0.045f / s;
+  capsule.height = width / s;
+  capsule.material.bounciness = 0.6f;
+  capsule.material.friction = 0.1f;
+  return block;
+}
+
+GameObject& Particle(GameObject& parent, const char* name, Color colour) {
+  GameObject& object = parent.CreateChild(name);
+  // Sparks at their own size, not the block's stand scale.
+  const float s = 1 / road_block::kStandScale;
+  object.SetLocalScale({s, s, 1});
+  object.AddComponent<BurstEffect>().color = colour;
+  return object;
+}
+
+void BuildRoadBlocks(GamePanel& panel, GameObject& board) {
+  GameObject& b = RoadBlockBody(board, "RoadBlockB", kRoadBlockBPath[0], 0.3f);
+  auto& moving = b.AddComponent<RoadBlockB>();
+  for (float x : kRoadBlockBPath) moving.movePosArr.push_back({x, kRoadBlockY, 0});
+  moving.cpCollider = b.GetComponent<engine::CapsuleCollider>();
+  moving.powerUpParticle = &Particle(b, "PowerUp", Color::Hex(0xFFAB91));
+  moving.hitParticle = &Particle(b, "Hit", Color::Hex(0xFFFFFF));
+  b.SetActive(false);
+  panel.roadBlockB = &moving;
+
+  GameObject& c = board.CreateChild("RoadBlockC");
+  auto& row = c.AddComponent<RoadBlockC>();
+  row.risenY = kRoadBlockY;
+  int i = 0;
+  for (float x : kRoadBlockCColumns) {
+    GameObject& o = RoadBlockBody(c, "Block" + std::to_string(++i), x, 0.2f);
+    auto& block = o.AddComponent<RoadBlockAttr>();
+    block.cpCollider = o.GetComponent<engine::CapsuleCollider>();
+    block.powerUpParticle = &Particle(o, "PowerUp", Color::Hex(0xFFAB91));
+    block.hitParticle = &Particle(o, "Hit", Color::Hex(0xFFFFFF));
+    row.blockList.push_back(&block);
+  }
+  c.SetActive(false);
+  panel.roadBlockC = &row;
+}
+
+void BuildSkillArea(engine::App& app, GamePanel& panel, GameObject& canvas) {
+  GameObject& area = canvas.CreateChild("SkillArea");
+  SkillController::View view;
+  const Color dark = Color::Hex(0x101430, 0.85f);
+
+  GameObject& pre = board_ui::Box(area, "SkillPre", {0, 470}, {120, 150}, dark, 24);
+  pre.SetLocalPosition({SkillController::kShownX, 0, 0});
+  view.skillPre = &pre;
+  view.preIcon = &board_ui::Label(pre, "Icon", "", {0, 18}, 60, Color::White(), {110, 90});
+  view.preText = &board_ui::Label(pre, "Countdown", "", {0, -50}, 30, Color::Hex(0xFFE066), {110, 40});
+  pre.AddComponent<engine::Button>().OnClick().AddListener([&app] { SkillController::Get(app).OnClickSkill(); });
+
+  GameObject& running = board_ui::Box(area, "SkillUsing", {0, 470}, {120, 150}, dark, 24);
+  running.SetLocalPosition({SkillController::kShownX, 0, 0});
+  view.skillUsing = &running;
+  view.usingIcon = &board_ui::Label(running, "Icon", "", {0, 22}, 60, Color::White(), {110, 90});
+  GameObject& track = board_ui::Box(running, "Track", {0, -34}, {96, 14}, Color::Hex(0x3A4170), 7);
+  GameObject& bar = board_ui::Box(track, "Bar", {0, 0}, {96, 14}, Color::Hex(0x69F0AE), 7);
+  view.usingBar = bar.GetComponent<engine::Image>();
+  view.usingText = &board_ui::Label(running, "Seconds", "", {0, -58}, 26, Color::White(), {110, 34});
+  running.SetActive(false);
+
+  GameObject& tip = board_ui::Box(area, "SkillTip", {0, 330}, {200, 90}, Color::Hex(0xFF8F00, 0.95f), 20);
+  tip.SetLocalPosition({SkillController::kEnterX, 0, 0});
+  view.tipText = &board_ui::Label(tip, "Title", "", {0, 0}, 26, Color::White(), {190, 84});
+  tip.SetActive(false);
+
+  SkillPanel& skillPanel = SkillPanel::Build(canvas);
+  SkillController::Get(app).SetScene(view, &skillPanel, panel);
+}
+
+void BuildXmas(engine::App& app, GamePanel& panel, GameObject& board, GameObject& canvas) {
+  XmasDailyPanel& daily = XmasDailyPanel::Build(canvas);
+  XmasRewardPanel& reward = XmasRewardPanel::Build(canvas);
+  XmasPanel& tree = XmasPanel::Build(canvas);
+  XmasController::Get(app).SetScene(board, &daily, &reward);
+  // The main panel will carry the tree's door; until it does, the board does.
+  engine::Button& door = board_ui::MakeButton(canvas, "XmasButton", "🎄", {-290, 470}, {100, 100},
+                                              Color::Hex(0x1B5E20, 0.9f), [&tree] { PanelMgr::OpenPanel(tree); });
+  door.Object().SetActive(false);
+  panel.xmasButton = &door.Object();
+  panel.xmasPanel = &tree;
+}
+
+/// "mm:ss" of `seconds`.
+std::string Clock(int seconds) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
+  return text;
+}
+
+}  // namespace
+
+void Build(engine::App& app, GamePanel& panel, GameObject& board, GameObject& canvas) {
+  app.Get<BuiltScene>().panel = engine::MakeRef(&panel);
+  BuildRoadBlocks(panel, board);
+  BuildSkillArea(app, panel, canvas);
+  BuildXmas(app, panel, board, canvas);
+  SkillManager::Get(app).SetScene(panel, panel.hole);
+  GameTools::SetTipsToast(app, &Toast::Build(canvas));
+  // Until the ball offer arrives, a tap with no ball left says when the next one comes.
+  BallController::Get(app).SetAdPanelOpener([&app] {
+    economy::StateMachine* sm = BoardContext::Get(app).Machine();
+    const int next = sm ? sm->GetNextBallTime() : -1;
+    GameTools::ShowTips(app, next >= 0 ? "Out of balls! Next free ball in " + Clock(next) : "Out of balls!");
+  });
+}
+
+void ShowRoadBlocks(engine::App& app, bool showB, bool showC) {
+  GamePanel* panel = CurrentPanel(app);
+  if (!panel) return;
+  if (panel->roadBlockB) panel->roadBlockB->Object().SetActive(showB);
+  if (panel->roadBlockC) panel->roadBlockC->Object().SetActive(showC);
+}
+
+void Refresh(engine::App& app) {
+  GamePanel* panel = CurrentPanel(app);
+  if (!panel) return;
+  if (panel->xmasButton) panel->xmasButton->SetActive(XmasController::Get(app).Enabled());
+}
+
+}  // namespace feature_scene

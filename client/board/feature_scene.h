@@ -1,0 +1,26 @@
+#pragma once
+// The parts of the "PegfallFight" scene that come and go with play: the skill
+// offer beside the board, the two road-block variants under the last row,
+// the Christmas event's panels and tree button, and the tips toast with the
+// notice a tap gets when no ball is left. pegfall_fight::Build calls Build.
+namespace engine {
+class App;
+class GameObject;
+}  // namespace engine
+class GamePanel;
+
+namespace feature_scene {
+
+/// Local y (board frame) at which risen road blocks stand: between row 7 and the hole.
+inline constexpr float kRoadBlockY = -1.38f;
+/// Waypoints of the moving road block, and the x of the fixed row's blocks.
+inline constexpr float kRoadBlockBPath[] = {-1.1f, -0.55f, 0.0f, 0.55f, 1.1f};
+inline constexpr float kRoadBlockCColumns[] = {-0.9f, -0.3f, 0.3f, 0.9f};
+
+void Build(engine::App& app, GamePanel& panel, engine::GameObject& board, engine::GameObject& canvas);
+/// Road block B and road block C shown or hidden (the road-block A/B group).
+void ShowRoadBlocks(engine::App& app, bool showB, bool showC);
+/// The tree button follows the Christmas event.
+void Refresh(engine::App& app);
+
+}  // namespace feature_scene

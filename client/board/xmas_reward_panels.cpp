@@ -1,0 +1,64 @@
+#include "client/board/xmas_reward_panels.h"
+
+#include <string>
+
+#include "client/board/board_ui.h"
+#include "client/framework/panel_mgr.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/text.h"
+
+namespace {
+
+const engine::Color kCard = engine::Color::Hex(0xB71C1C);
+const engine::Color kGold = engine::Color::Hex(0xFFE066);
+const engine::Color kGreen = engine::Color::Hex(0x2E7D32);
+
+/// The two closing buttons every Christmas reward panel has: "OK" and a corner ✕.
+void CloseButtons(PanelBase& panel, engine::GameObject& card, engine::Vec2 cardSize) {
+  auto self = engine::MakeRef(&panel);
+  auto hide = [self] {
+    if (PanelBase* p = self.Get()) PanelMgr::HidePanel(*p);
+  };
+  board_ui::MakeButton(card, "OkButton", "OK", {0, -cardSize.y / 2 + 80}, {240, 84}, kGreen, hide);
+  board_ui::MakeButton(card, "CloseButton", "✕", {cardSize.x / 2 - 44, cardSize.y / 2 - 44}, {64, 64},
+                       engine::Color::Hex(0x7F0000), hide);
+}
+
+}  // namespace
+
+void XmasDailyPanel::Fill(int today, int tomorrow) {
+  mToday->SetText("X" + std::to_string(today));
+  mTomorrow->SetText("X" + std::to_string(tomorrow));
+  mTomorrowPart->SetActive(tomorrow != 0);
+}
+
+XmasDailyPanel& XmasDailyPanel::Build(engine::GameObject& canvas) {
+  const engine::Vec2 size{560, 560};
+  engine::GameObject& object = board_ui::Dialog(canvas, "XmasDailyPanel", size, kCard);
+  engine::GameObject& card = *object.FindChild("Card");
+  board_ui::Label(card, "Title", "🎄 Christmas gift 🎄", {0, 210}, 40, engine::Color::White());
+  board_ui::Label(card, "Sock", "🧦", {-70, 90}, 90, engine::Color::White(), {140, 120});
+  auto& panel = object.AddComponent<XmasDailyPanel>();
+  panel.mToday = &board_ui::Label(card, "Today", "X0", {70, 90}, 56, kGold, {200, 100});
+  engine::GameObject& tomorrow = card.CreateChild("Tomorrow");
+  panel.mTomorrow = &board_ui::Label(tomorrow, "Amount", "X0", {0, -40}, 32, engine::Color::White(), {500, 60});
+  board_ui::Label(tomorrow, "Caption", "Come back tomorrow for more socks:", {0, 0}, 26, engine::Color::White(),
+                  {500, 50});
+  panel.mTomorrowPart = &tomorrow;
+  CloseButtons(panel, card, size);
+  return panel;
+}
+
+void XmasRewardPanel::Fill(int amount) { mAmount->SetText("X" + std::to_string(amount)); }
+
+XmasRewardPanel& XmasRewardPanel::Build(engine::GameObject& canvas) {
+  const engine::Vec2 size{560, 480};
+  engine::GameObject& object = board_ui::Dialog(canvas, "XmasRewardPanel", size, kCard);
+  engine::GameObject& card = *object.FindChild("Card");
+  board_ui::Label(card, "Title", "Tree reward", {0, 170}, 40, engine::Color::White());
+  board_ui::Label(card, "Coin", "🪙", {-110, 50}, 80, engine::Color::White(), {120, 110});
+  auto& panel = object.AddComponent<XmasRewardPanel>();
+  panel.mAmount = &board_ui::Label(card, "Amount", "X0", {60, 50}, 52, kGold, {300, 100});
+  CloseButtons(panel, card, size);
+  return panel;
+}
