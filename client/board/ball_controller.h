@@ -45,7 +45,8 @@ class BallController final : public engine::Service, public BallHost {
   /// The slot machine of the active variant; none: passing the hole starts nothing.
   void SetSlotStarter(std::function<void()> start) { mStartSlot = std::move(start); }
   /// Told of every paid drop before its ball is made (the grid counts drops
-  /// toward its next split block); none: nobody counts.
+  /// toward its next split block, the Christmas event toward its next block);
+  /// none: nobody counts.
   void SetPaidDropListener(std::function<void()> listener) { mOnPaidDrop = std::move(listener); }
   void StartSlot() const override;
 

@@ -108,7 +108,13 @@ struct XmasRule {
   std::vector<int> thresholds;  ///< socks needed for tree levels 1–6
   std::vector<int> rewards;     ///< tokens paid by tree levels 1–5
 
+  /// Seconds after the end in which changes made before it are still booked:
+  /// an honest client's last sync of the event comes within this.
+  static constexpr std::int64_t kLateSyncSeconds = 600;
+
   bool RunsAt(std::int64_t now) const { return enabled && now >= startTime && now < endTime; }
+  /// Christmas changes of a sync at `now` may be booked.
+  bool BooksAt(std::int64_t now) const { return enabled && now >= startTime && now < endTime + kLateSyncSeconds; }
 };
 
 /// Claims within this of the server's figure are float rounding on the device, not discrepancies.

@@ -128,10 +128,8 @@ std::vector<LottoTicket> OutcomeGenerator::LottoQuickPicks(std::int64_t userId, 
 
 bool RollDay(PlayerState& state, const GameRules& rules, std::int64_t now, int loginDays) {
   const std::int64_t today = rules.day.DayNumber(now);
-  if (state.day >= today) return false;
-  state.day = today;
-  state.daily = rules.daily.values;
-  state.Counter(Daily::DailyOutput) = rules.daily.DailyOutputFor(loginDays);
+  // The event keeps its own day: one that starts in the middle of a game day
+  // gives that day's blocks and login socks at once.
   XmasRecord& xmas = state.xmas;
   if (rules.xmas.RunsAt(now) && xmas.day != today) {
     xmas.day = today;
@@ -140,6 +138,10 @@ bool RollDay(PlayerState& state, const GameRules& rules, std::int64_t now, int l
     xmas.login = 1;
     xmas.loginReward = xmas.activityDays * 2;
   }
+  if (state.day >= today) return false;
+  state.day = today;
+  state.daily = rules.daily.values;
+  state.Counter(Daily::DailyOutput) = rules.daily.DailyOutputFor(loginDays);
   return true;
 }
 

@@ -65,7 +65,8 @@ class OutcomeGenerator {
 
 /// Starts a new game day when `now` lies past the state's day: the daily
 /// allowances return to their configured values (the money block allowance by
-/// `loginDays`) and the Christmas record rolls on. True when a day began.
+/// `loginDays`). The Christmas record rolls on to the day whenever the event
+/// runs and the record is behind, even within a game day. True when a game day began.
 bool RollDay(PlayerState& state, const GameRules& rules, std::int64_t now, int loginDays);
 
 }  // namespace pegfall::server

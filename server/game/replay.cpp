@@ -385,7 +385,7 @@ Earned Replayer::Jackpot() {
 }
 
 Earned Replayer::Christmas(std::string_view value) {
-  if (!mRules.xmas.RunsAt(mContext.now)) throw ImpossibleChange("a Christmas change while the event is off");
+  if (!mRules.xmas.BooksAt(mContext.now)) throw ImpossibleChange("a Christmas change while the event is off");
   XmasRecord& xmas = mState.xmas;
   switch (value[0]) {
     case 'a':  // a sock collected from the board
