@@ -7,8 +7,10 @@
 
 class CameraAdjust : public engine::Component {
  public:
-  /// Camera position for screens of aspect (height / width) 2.0 and more.
-  static constexpr engine::Vec3 kTallPosition{0.01f, -0.18f, 5.72f};
+  /// Camera position for screens of aspect (height / width) 2.0 and more: the
+  /// board's own camera position, so the wider view stays centred where the
+  /// HUD's reference area is.
+  static constexpr engine::Vec3 kTallPosition{0, 0.35f, -5.6f};
 
   /// Logs the screen size and adjusts RenderService's main camera, once.
   void Start() override;

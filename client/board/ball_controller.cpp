@@ -106,7 +106,10 @@ void BallController::ApplyPinPhysics(BallAttr& ball) {
 
 BallAttr& BallController::GetBall(bool isPinBall) {
   BallAttr& ball = PlainBall();
-  ball.Object().SetLocalPosition(RandomBallPos());
+  // A hair to either side, so balls tapped on one spot do not balance on each other in a tower.
+  engine::Vec3 at = RandomBallPos();
+  at.x = std::clamp(at.x + RandomTool::Range(mApp.Rng(), -kDropJitter, kDropJitter), -kDropLimit, kDropLimit);
+  ball.Object().SetLocalPosition(at);
   if (isPinBall) {
     --pinBallCount;
     ApplyPinPhysics(ball);

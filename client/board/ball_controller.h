@@ -24,6 +24,8 @@ class BallController final : public engine::Service, public BallHost {
  public:
   /// Drops land within this distance of the board's centre line.
   static constexpr float kDropLimit = 1.15f;
+  /// A player's drop lands at most this far beside the tap (a tenth of a ball's width).
+  static constexpr float kDropJitter = 0.008f;
   static constexpr float kPinDrag = 0.0005f, kPinAngularDrag = 0.0005f;
   static constexpr int kWaveBalls = 10;
   static constexpr double kWaveGap = 1.3;

@@ -34,6 +34,8 @@ using engine::Color;
 using engine::GameObject;
 
 const Color kRoadBlockColour = Color::Hex(0xFF7043);
+/// Canvas height of the skill offer and the tree's door: just under the HUD.
+constexpr float kSkillY = 455;
 
 /// The scene built last: what ShowRoadBlocks and Refresh act on.
 struct BuiltScene final : engine::Service {
@@ -107,24 +109,26 @@ void BuildSkillArea(engine::App& app, GamePanel& panel, GameObject& canvas) {
   SkillController::View view;
   const Color dark = Color::Hex(0x101430, 0.85f);
 
-  GameObject& pre = board_ui::Box(area, "SkillPre", {0, 470}, {120, 150}, dark, 24);
+  // Under the HUD's money badge, over the board's top right corner.
+  GameObject& pre = board_ui::Box(area, "SkillPre", {0, kSkillY}, {104, 124}, dark, 22);
   pre.SetLocalPosition({SkillController::kShownX, 0, 0});
   view.skillPre = &pre;
-  view.preIcon = &board_ui::Label(pre, "Icon", "", {0, 18}, 60, Color::White(), {110, 90});
-  view.preText = &board_ui::Label(pre, "Countdown", "", {0, -50}, 30, Color::Hex(0xFFE066), {110, 40});
+  view.preIcon = &board_ui::Label(pre, "Icon", "", {0, 16}, 52, Color::White(), {100, 80});
+  view.preText = &board_ui::Label(pre, "Countdown", "", {0, -42}, 28, Color::Hex(0xFFE066), {100, 36});
+  pre.SetActive(false);  // until the first offer
   pre.AddComponent<engine::Button>().OnClick().AddListener([&app] { SkillController::Get(app).OnClickSkill(); });
 
-  GameObject& running = board_ui::Box(area, "SkillUsing", {0, 470}, {120, 150}, dark, 24);
+  GameObject& running = board_ui::Box(area, "SkillUsing", {0, kSkillY}, {104, 124}, dark, 22);
   running.SetLocalPosition({SkillController::kShownX, 0, 0});
   view.skillUsing = &running;
-  view.usingIcon = &board_ui::Label(running, "Icon", "", {0, 22}, 60, Color::White(), {110, 90});
-  GameObject& track = board_ui::Box(running, "Track", {0, -34}, {96, 14}, Color::Hex(0x3A4170), 7);
-  GameObject& bar = board_ui::Box(track, "Bar", {0, 0}, {96, 14}, Color::Hex(0x69F0AE), 7);
+  view.usingIcon = &board_ui::Label(running, "Icon", "", {0, 20}, 52, Color::White(), {100, 80});
+  GameObject& track = board_ui::Box(running, "Track", {0, -28}, {86, 12}, Color::Hex(0x3A4170), 6);
+  GameObject& bar = board_ui::Box(track, "Bar", {0, 0}, {86, 12}, Color::Hex(0x69F0AE), 6);
   view.usingBar = bar.GetComponent<engine::Image>();
-  view.usingText = &board_ui::Label(running, "Seconds", "", {0, -58}, 26, Color::White(), {110, 34});
+  view.usingText = &board_ui::Label(running, "Seconds", "", {0, -48}, 24, Color::White(), {100, 30});
   running.SetActive(false);
 
-  GameObject& tip = board_ui::Box(area, "SkillTip", {0, 330}, {200, 90}, Color::Hex(0xFF8F00, 0.95f), 20);
+  GameObject& tip = board_ui::Box(area, "SkillTip", {0, kSkillY - 120}, {200, 90}, Color::Hex(0xFF8F00, 0.95f), 20);
   tip.SetLocalPosition({SkillController::kEnterX, 0, 0});
   view.tipText = &board_ui::Label(tip, "Title", "", {0, 0}, 26, Color::White(), {190, 84});
   tip.SetActive(false);
@@ -139,7 +143,7 @@ void BuildXmas(engine::App& app, GamePanel& panel, GameObject& board, GameObject
   XmasPanel& tree = XmasPanel::Build(canvas);
   XmasController::Get(app).SetScene(board, &daily, &reward);
   // The main panel will carry the tree's door; until it does, the board does.
-  engine::Button& door = board_ui::MakeButton(canvas, "XmasButton", "🎄", {-290, 470}, {100, 100},
+  engine::Button& door = board_ui::MakeButton(canvas, "XmasButton", "🎄", {-290, kSkillY}, {90, 90},
                                               Color::Hex(0x1B5E20, 0.9f), [&tree] { PanelMgr::OpenPanel(tree); });
   door.Object().SetActive(false);
   panel.xmasButton = &door.Object();

@@ -66,6 +66,18 @@ engine::TextMesh& AddText(engine::GameObject& object, const std::string& text, f
   return mesh;
 }
 
+/// A dark pill behind a floating text, so gold on a gold block still reads.
+void TextBacking(engine::GameObject& text, float width) {
+  engine::GameObject& back = text.CreateChild("Back");
+  back.SetLocalPosition({0, 0, 0.005f});
+  auto& shape = back.AddComponent<engine::ShapeRenderer>();
+  shape.SetKind(engine::ShapeKind::RoundedBox);
+  shape.SetSize({width, 0.15f});
+  shape.SetCornerRadius(0.07f);
+  shape.SetColor(Color::Hex(0x101430, 0.82f));
+  shape.SetSortingOrder(11);
+}
+
 engine::GameObject& Burst(engine::App& app, const char* name, Color color, int sparks, float speed) {
   engine::GameObject& object = app.CreateObject(name);
   auto& burst = object.AddComponent<BurstEffect>();
@@ -199,6 +211,7 @@ EffectTemplate GameResPool::CoinText() const {
   return [](engine::App& app) -> engine::GameObject& {
     engine::GameObject& object = app.CreateObject("CoinText");
     AddText(object, "", 0.14f, Color::Hex(0xFFE066), 12);
+    TextBacking(object, 0.28f);
     return object;
   };
 }
@@ -207,6 +220,7 @@ EffectTemplate GameResPool::DollarText() const {
   return [](engine::App& app) -> engine::GameObject& {
     engine::GameObject& object = app.CreateObject("DollarText");
     AddText(object, "", 0.14f, Color::Hex(0x69F0AE), 12);
+    TextBacking(object, 0.44f);
     return object;
   };
 }

@@ -30,6 +30,8 @@ constexpr const char* kBoomEffect = "Boom_Effect";
 constexpr const char* kBoomParticle = "Boom_Particle";
 constexpr const char* kSplitParticle = "Split_Particle";
 constexpr double kTextSeconds = 1.2, kHitEffectSeconds = 2.0, kSpawnEffectSeconds = 1.3;
+/// Floating texts start just above their block and rise, so they never hide it.
+constexpr float kTextY = 0.1f, kTextRise = 0.2f;
 
 bool IsBall(const engine::GameObject* object) { return object && object->CompareTag("Ball"); }
 
@@ -104,9 +106,12 @@ void GridAttr::RefreshMesh() {
     if (data.shape == GridShape::Boom) mRender->SetColor(pool.GetMaterialByBoomLife(data.life));
   }
   if (mLifeText) {
-    const bool counted = data.life > 0 && data.shape != GridShape::Dollar;
-    mLifeText->SetEnabled(counted);
+    // Token blocks show their hits left; a money block says what it pays.
+    const bool dollar = data.shape == GridShape::Dollar;
+    const bool counted = data.life > 0 && !dollar;
+    mLifeText->SetEnabled(counted || dollar);
     if (counted) mLifeText->SetText(std::to_string(data.life));
+    if (dollar) mLifeText->SetText("$");
   }
 }
 
@@ -175,7 +180,16 @@ void GridAttr::OnTriggerStay(engine::Collider& other) {
       data.stayTime = 3000;
     }
   } else if (data.shape == GridShape::Stone) {
-    if (auto* body = other.AttachedRigidbody()) body->AddForce({0.001f, 0, 0});
+    // Toward the board's centre line, where no wall can hold the ball on the
+    // stone; a ball wedged between a stone's end and a wall gets a hop each second.
+    const float toward = mOldPos.x > 0 ? -1.0f : 1.0f;
+    auto* body = other.AttachedRigidbody();
+    if (body) body->AddForce({toward * kStoneNudge, 0, 0});
+    data.stayTime -= dt;
+    if (data.stayTime <= 0) {
+      data.stayTime = kStoneHopMilliseconds;
+      if (body) body->AddImpulse({toward * kStoneHop.x, kStoneHop.y, 0});
+    }
   } else {
     data.stayTime -= dt;
     if (data.stayTime <= 0) {
@@ -223,12 +237,12 @@ void GridAttr::TriggerSubLifeAni() {
 
 void GridAttr::PayCoins(int amount) {
   PlayerCurrency::AddCurrency(GetApp(), CurrencyType::Coin, static_cast<float>(amount), true, false);
-  SpawnRewardText("+" + std::to_string(amount), static_cast<int>(EffectEnum::CoinText), {0, -0.05f, 0.24f});
+  SpawnRewardText("+" + std::to_string(amount), static_cast<int>(EffectEnum::CoinText), {0, kTextY, 0.24f});
 }
 
 void GridAttr::PayDollars(float amount) {
   PlayerCurrency::AddCurrency(GetApp(), CurrencyType::Dollar, amount, true, false);
-  SpawnRewardText("$+" + ShortDecimal(amount), static_cast<int>(EffectEnum::DollarText), {0, -0.05f, 0.285f});
+  SpawnRewardText("$+" + ShortDecimal(amount), static_cast<int>(EffectEnum::DollarText), {0, kTextY, 0.285f});
 }
 
 void GridAttr::OnReward() {
@@ -297,16 +311,26 @@ void GridAttr::SpawnRewardText(const std::string& text, int effect, engine::Vec3
   auto type = static_cast<EffectEnum>(effect);
   const GameResPool& pool = GameResPool::Get(app);
   EffectPoolManager& effects = EffectPoolManager::Get(app);
+  // One text per cell at a time: a quick second hit replaces the first
+  // instead of stacking on it.
+  if (engine::GameObject* shown = mShownText.Get()) {
+    app.Get<engine::TweenManager>().Kill(shown);
+    StopRoutine(mTextReturn);
+    EffectPoolManager::Get(app).RecoverEffect(mShownTextType, *shown);
+  }
   engine::GameObject& label = effects.GetEffect(type, type == EffectEnum::CoinText ? pool.CoinText() : pool.DollarText());
   if (auto* mesh = label.GetComponent<engine::TextMesh>()) mesh->SetText(text);
   label.SetParent(&Object(), false);
   label.SetLocalPosition(localPosition);
   // Rises a little while it shows; the pool puts it back at zero.
-  app.Get<engine::TweenManager>().MoveLocal(label, localPosition + engine::Vec3{0, 0.25f, 0}, kTextSeconds);
+  app.Get<engine::TweenManager>().MoveLocal(label, localPosition + engine::Vec3{0, kTextRise, 0}, kTextSeconds);
   auto ref = engine::MakeRef(&label);
-  GameTools::DelayToInvoke(
+  mShownText = ref;
+  mShownTextType = type;
+  mTextReturn = GameTools::DelayToInvoke(
       *this,
-      [&app, ref, type] {
+      [this, &app, ref, type] {
+        mShownText = {};
         if (engine::GameObject* o = ref.Get()) EffectPoolManager::Get(app).RecoverEffect(type, *o);
       },
       kTextSeconds);

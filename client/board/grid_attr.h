@@ -5,6 +5,7 @@
 // GridController::SetRender. The object's name is "Grid" + row + column.
 #include <string>
 
+#include "client/board/effect_pool_manager.h"
 #include "client/board/grid_data.h"
 #include "engine/scene/component.h"
 #include "engine/scene/math.h"
@@ -45,6 +46,14 @@ class GridAttr final : public engine::Component {
   static constexpr double kHitGate = 0.2;
   /// Depth offset of an empty cell (it sinks into the board).
   static constexpr float kEmptyDepth = -0.225f;
+  /// The sideways push on a ball resting on a stone, every physics step
+  /// (mass × units/s²). Small, but enough to roll a ball off a stone within a
+  /// couple of seconds against the ball's drag.
+  static constexpr float kStoneNudge = 0.2f;
+  /// The hop (impulse, toward the centre line and up) a ball still on a stone
+  /// gets every kStoneHopMilliseconds: what frees one wedged against a wall.
+  static constexpr engine::Vec2 kStoneHop{0.5f, 0.6f};
+  static constexpr int kStoneHopMilliseconds = 1000;
 
   GridData data;
   int row = 0;
@@ -98,4 +107,7 @@ class GridAttr final : public engine::Component {
   engine::Vec3 mEmptyPos;
   engine::Vec3 defaultScale{1, 1, 1};
   GridHost* mHost = nullptr;
+  engine::Ref<engine::GameObject> mShownText;  ///< the floating text on show, if any
+  EffectEnum mShownTextType = EffectEnum::CoinText;
+  engine::RoutineHandle mTextReturn;
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "client/app/camera_adjust.h"
 #include "client/board/ball_attr.h"
 #include "client/board/ball_controller.h"
 #include "client/board/board_effects.h"
@@ -42,6 +43,8 @@ using engine::Vec3;
 // the trigger box reaches a little past it so a resting ball stays inside.
 constexpr float kCellRadius = 0.05f, kCellLength = 0.22f;
 constexpr Vec3 kCellTrigger{0.28f, 0.17f, 1};
+constexpr float kHoleWidth = 0.3f;
+constexpr const char* kCameraName = "Main Camera";
 
 engine::PhysicsMaterial BlockMaterial() {
   engine::PhysicsMaterial m;
@@ -103,9 +106,10 @@ HoleAttr& BuildHole(GameObject& parent) {
   hole.SetLocalPosition({0, kHoleY, 0});
   auto& sensor = hole.AddComponent<engine::BoxCollider>();
   sensor.isTrigger = true;
-  sensor.size = {0.34f, 0.14f, 1};
-  Shape(hole, engine::ShapeKind::Ellipse, {0.42f, 0.16f}, Color::Hex(0x05060F), 2).SetGradient(0.6f);
-  auto& rim = Shape(hole.CreateChild("Rim"), engine::ShapeKind::RoundedBox, {0.5f, 0.05f}, Color::Hex(0xFFB300), 1);
+  // At either end of its slide (x = ±1.26) the hole stays inside the walls' inner faces (±1.41).
+  sensor.size = {kHoleWidth, 0.14f, 1};
+  Shape(hole, engine::ShapeKind::Ellipse, {kHoleWidth, 0.16f}, Color::Hex(0x05060F), 2).SetGradient(0.6f);
+  auto& rim = Shape(hole.CreateChild("Rim"), engine::ShapeKind::RoundedBox, {kHoleWidth, 0.05f}, Color::Hex(0xFFB300), 1);
   rim.Object().SetLocalPosition({0, -0.1f, 0});
   rim.SetCornerRadius(0.02f);
   auto& holeAttr = hole.AddComponent<HoleAttr>();
@@ -116,8 +120,8 @@ HoleAttr& BuildHole(GameObject& parent) {
     object.SetActive(false);
     return &object;
   };
-  holeAttr.leftLight = light("LeftLight", -0.25f);
-  holeAttr.rightLight = light("RightLight", 0.25f);
+  holeAttr.leftLight = light("LeftLight", -0.11f);
+  holeAttr.rightLight = light("RightLight", 0.11f);
   GameObject& effect = hole.CreateChild("PassEffect");
   effect.AddComponent<BurstEffect>().color = Color::Hex(0xFFB300);
   holeAttr.passEff = &effect;
@@ -176,6 +180,8 @@ GamePanel& Build(engine::App& app) {
   camera.position = {0, 0.35f, -5.6f};
   camera.target = {0, 0.35f, 0};
   camera.clearColor = Color::Hex(0x1B1F3A);
+  // Fits the view to screens taller than 16:9 once the camera starts.
+  if (!app.Scenes().Find(kCameraName)) app.CreateObject(kCameraName).AddComponent<CameraAdjust>();
 
   GameObject& root = app.CreateObject("GamePanel");
   auto& panel = root.AddComponent<GamePanel>();

@@ -43,10 +43,13 @@ void PegfallController::Install(engine::App& app) {
     if (end > 0 && api && api->GetServerTime() >= end) return nullptr;
     return &server->xmasData;
   });
+  // The board's own entries, where nothing else holds them yet.
   MainModeHooks& hooks = MainModeHooks::Of(app);
-  hooks.spawnOneSkill = [&app] { SkillController::Get(app).SpawnOneSkill(); };
-  hooks.initXmasFromServer = [&app] { XmasController::Get(app).InitFromServer(); };
-  hooks.showRoadBlocks = [&app](bool showB, bool showC) { feature_scene::ShowRoadBlocks(app, showB, showC); };
+  if (!hooks.spawnOneSkill) hooks.spawnOneSkill = [&app] { SkillController::Get(app).SpawnOneSkill(); };
+  if (!hooks.initXmasFromServer) hooks.initXmasFromServer = [&app] { XmasController::Get(app).InitFromServer(); };
+  if (!hooks.showRoadBlocks) {
+    hooks.showRoadBlocks = [&app](bool showB, bool showC) { feature_scene::ShowRoadBlocks(app, showB, showC); };
+  }
 }
 
 void PegfallController::EnterGame(engine::App& app) {

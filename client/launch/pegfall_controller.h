@@ -25,7 +25,9 @@ class PegfallController final : public engine::Service {
   explicit PegfallController(engine::App& app) : mApp(app) {}
 
   /// Gives the board and the network layer what they ask of the controller:
-  /// the login's state machine, the rating check and the re-login refresh.
+  /// the login's state machine, the rating check, the re-login refresh and
+  /// the Christmas record; fills the board's entries of MainModeHooks (the
+  /// skill offer, the Christmas block, the road blocks) where they are empty.
   static void Install(engine::App& app);
 
   /// The main mode on screen: board, passes, skill and Christmas block from the

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <vector>
 
 #include "client/board/ball_attr.h"
@@ -130,16 +131,42 @@ TEST_F(BlockTest, ARestingBallWearsACoinBlockDownEveryThreeTenths) {
   EXPECT_EQ(cell.data.life, 1);  // no collision hit: the ball never touched the solid part
 }
 
-TEST_F(BlockTest, ABallRestingOnAStoneIsOnlyNudged) {
-  Start(Board(5, {{Pos(4, 4), 7}}));
-  GridAttr& cell = Cell(4, 4);
-  BallAttr& ball = RestingBall(app, cell);
-  const int changes = machine->GetStateChange().GetChangeIndex();
-  const float x = ball.Object().Position().x;
-  app.Advance(3.5);
-  EXPECT_EQ(cell.data.shape, GridShape::Stone);
-  EXPECT_GT(ball.Object().Position().x, x + 0.0005f);
-  EXPECT_EQ(machine->GetStateChange().GetChangeIndex(), changes);
+TEST_F(BlockTest, BallsFallingThroughABoardOfStonesRestOnNoneForMoreThanAFewSeconds) {
+  // Passes of tokens only, so nothing converts the stones.
+  Start(Board(7), [](Json& info) {
+    info["jar_stage"] = "bbbb";
+    info["jar_reserve"] = std::string(40, 'b');
+  });
+  // Twelve balls across the board under full physics; a stone takes no hits,
+  // only its nudge moves a resting ball on.
+  std::vector<BallAttr*> balls;
+  for (int i = 0; i < 12; ++i) {
+    BallAttr& ball = BallController::Get(app).GetBall(false);
+    ball.Object().SetLocalPosition({-1.1f + 0.2f * static_cast<float>(i), pegfall_fight::kDropY, 0});
+    balls.push_back(&ball);
+  }
+  std::vector<double> still(balls.size(), 0), longest(balls.size(), 0), landed(balls.size(), -1);
+  constexpr double kFrame = 1.0 / 60;
+  for (double t = 0; t < 40 && std::count(landed.begin(), landed.end(), -1) > 0; t += kFrame) {
+    app.AdvanceFrames(1);
+    for (std::size_t i = 0; i < balls.size(); ++i) {
+      if (landed[i] >= 0) continue;
+      if (!balls[i]->Object().ActiveSelf()) {
+        landed[i] = t;
+        continue;
+      }
+      still[i] = balls[i]->rd->Velocity().Length() < 0.05f ? still[i] + kFrame : 0;
+      longest[i] = std::max(longest[i], still[i]);
+    }
+  }
+  for (std::size_t i = 0; i < balls.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "ball " << i);
+    EXPECT_GE(landed[i], 0);
+    EXPECT_LT(longest[i], 3.0);
+  }
+  std::cout << "[ measured ] longest rest " << *std::max_element(longest.begin(), longest.end())
+            << " s, last ball out after " << *std::max_element(landed.begin(), landed.end()) << " s\n";
+  for (GridAttr* cell : Grid().AllGrid()) EXPECT_EQ(cell->data.shape, GridShape::Stone);
 }
 
 TEST_F(BlockTest, ABreakingSplitBlockReleasesThreeFreeBalls) {

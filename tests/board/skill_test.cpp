@@ -30,6 +30,9 @@ class SkillTest : public BoardTest {
     Start(Board(0, {{Pos(4, 4), 5}}), [&](Json& info) { info["skill_reserve"] = skills; });
     Skills().SpawnOneSkill();
   }
+  /// The long waits below test timers only: without the board on screen they
+  /// cost a fraction of the time (its drawing is most of a frame).
+  void HideBoard() { panel->Object().FindChild("Board")->SetActive(false); }
   std::string Countdown() { return Skills().CurrentSkill() ? PreText() : ""; }
   std::string PreText() {
     auto* text = app.Scenes().Find("MainCanvas")->FindChild("SkillArea/SkillPre/Countdown");
@@ -45,6 +48,7 @@ class SkillTest : public BoardTest {
 
 TEST_F(SkillTest, AnOfferLeftAloneCountsDownFromSixtyExpiresOnTheSixtyFirstTickAndTheNextComesThirtySecondsLater) {
   StartOffers("acb");
+  HideBoard();
   EXPECT_EQ(Skills().State(), 1);
   EXPECT_EQ(Countdown(), "60s");
   app.Advance(59.5);
@@ -75,6 +79,7 @@ TEST_F(SkillTest, ATokenDoublingOfFortyFiveSecondsDoublesCoinHitsAndTheStateMach
   const double before = machine->GetTokenNotSync();
   Cell(4, 4).OnResult();
   EXPECT_DOUBLE_EQ(machine->GetTokenNotSync() - before, 10);
+  HideBoard();
   app.Advance(44.5);
   EXPECT_EQ(SkillBuffs::Get(app).CoinUpBuffMultiple(), 2);
   app.Advance(1.0);
@@ -102,6 +107,7 @@ TEST_F(SkillTest, AnInstantSkillIsBegunAndEndedAtOnceAndTheNextOfferFollows) {
 
 TEST_F(SkillTest, ARelogInDuringAnOfferKeepsItsCountdown) {
   StartOffers("ab");
+  HideBoard();
   app.Advance(10.5);
   EXPECT_EQ(Countdown(), "50s");
   Skills().SpawnOneSkill();

@@ -215,8 +215,8 @@ void Screens::CheckBoard(const Shot& shot, int balls) {
   const Vec3 h = hole->Position();
   EXPECT_NEAR(h.y, pegfall_fight::kHoleY, 1e-3);
   EXPECT_TRUE(shot.At(ToScreen(h)).Near(kHoleColour, 12)) << "hole mouth " << shot.At(ToScreen(h));
-  EXPECT_TRUE(shot.At(ToScreen(h + Vec3{0.15f, -0.1f, 0})).Near(kHoleRim, 20))
-      << "hole rim " << shot.At(ToScreen(h + Vec3{0.15f, -0.1f, 0}));
+  EXPECT_TRUE(shot.At(ToScreen(h + Vec3{0.08f, -0.1f, 0})).Near(kHoleRim, 20))
+      << "hole rim " << shot.At(ToScreen(h + Vec3{0.08f, -0.1f, 0}));
   for (const char* light : {"LeftLight", "RightLight"})
     if (GameObject* l = hole->FindChild(light); l && l->ActiveInHierarchy()) {
       const Rgb c = shot.At(ToScreen(l->Position()));

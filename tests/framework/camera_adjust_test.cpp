@@ -55,10 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"wider_tablet_768x1024", 768, 1024, 60, false},
                       ScreenCase{"taller_1080x2000", 1080, 2000, 60.0f * 1333 / 1280, false},
                       ScreenCase{"taller_1080x2100", 1080, 2100, 60.0f * 1400 / 1280, false},
-                      ScreenCase{"two_to_one_1080x2160", 1080, 2160, 65, true},
-                      ScreenCase{"just_under_2_1_1000x2099", 1000, 2099, 65, true},
-                      ScreenCase{"exactly_2_1_1000x2100", 1000, 2100, 69.5f, true},
-                      ScreenCase{"phone_1080x2340", 1080, 2340, 69.5f, true}),
+                      ScreenCase{"two_to_one_1080x2160", 1080, 2160, 68, true},
+                      ScreenCase{"just_under_2_1_1000x2099", 1000, 2099, 68, true},
+                      ScreenCase{"exactly_2_1_1000x2100", 1000, 2100, 72, true},
+                      ScreenCase{"phone_1080x2340", 1080, 2340, 72, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CameraAdjust, LogsTheScreenHeightAndWidthToTheDeveloperLog) {
