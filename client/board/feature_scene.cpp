@@ -1,10 +1,7 @@
 #include "client/board/feature_scene.h"
 
-#include <cstdio>
 #include <string>
 
-#include "client/board/ball_controller.h"
-#include "client/board/board_context.h"
 #include "client/board/board_effects.h"
 #include "client/board/board_ui.h"
 #include "client/board/game_panel.h"
@@ -15,7 +12,6 @@
 #include "client/board/xmas_controller.h"
 #include "client/board/xmas_panel.h"
 #include "client/board/xmas_reward_panels.h"
-#include "client/economy/state_machine.h"
 #include "client/framework/game_tools_ui.h"
 #include "client/framework/panel_mgr.h"
 #include "client/framework/toast.h"
@@ -150,13 +146,6 @@ void BuildXmas(engine::App& app, GamePanel& panel, GameObject& board, GameObject
   panel.xmasPanel = &tree;
 }
 
-/// "mm:ss" of `seconds`.
-std::string Clock(int seconds) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
-  return text;
-}
-
 }  // namespace
 
 void Build(engine::App& app, GamePanel& panel, GameObject& board, GameObject& canvas) {
@@ -166,12 +155,6 @@ void Build(engine::App& app, GamePanel& panel, GameObject& board, GameObject& ca
   BuildXmas(app, panel, board, canvas);
   SkillManager::Get(app).SetScene(panel, panel.hole);
   GameTools::SetTipsToast(app, &Toast::Build(canvas));
-  // Until the ball offer arrives, a tap with no ball left says when the next one comes.
-  BallController::Get(app).SetAdPanelOpener([&app] {
-    economy::StateMachine* sm = BoardContext::Get(app).Machine();
-    const int next = sm ? sm->GetNextBallTime() : -1;
-    GameTools::ShowTips(app, next >= 0 ? "Out of balls! Next free ball in " + Clock(next) : "Out of balls!");
-  });
 }
 
 void ShowRoadBlocks(engine::App& app, bool showB, bool showC) {

@@ -1,8 +1,8 @@
 #pragma once
 // The parts of the "PegfallFight" scene that come and go with play: the skill
 // offer beside the board, the two road-block variants under the last row,
-// the Christmas event's panels and tree button, and the tips toast with the
-// notice a tap gets when no ball is left. pegfall_fight::Build calls Build.
+// the Christmas event's panels and tree button, and the toast short tips go
+// to. pegfall_fight::Build calls Build.
 namespace engine {
 class App;
 class GameObject;
