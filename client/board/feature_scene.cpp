@@ -134,15 +134,17 @@ void BuildSkillArea(engine::App& app, GamePanel& panel, GameObject& canvas) {
 }
 
 void BuildXmas(engine::App& app, GamePanel& panel, GameObject& board, GameObject& canvas) {
+  // The main panel will carry the tree's door; until it does, the board does.
+  // Made before the panels, so an open panel covers it.
+  GameObject& door = canvas.CreateChild("XmasDoor");
   XmasDailyPanel& daily = XmasDailyPanel::Build(canvas);
   XmasRewardPanel& reward = XmasRewardPanel::Build(canvas);
   XmasPanel& tree = XmasPanel::Build(canvas);
   XmasController::Get(app).SetScene(board, &daily, &reward);
-  // The main panel will carry the tree's door; until it does, the board does.
-  engine::Button& door = board_ui::MakeButton(canvas, "XmasButton", "🎄", {-290, kSkillY}, {90, 90},
-                                              Color::Hex(0x1B5E20, 0.9f), [&tree] { PanelMgr::OpenPanel(tree); });
-  door.Object().SetActive(false);
-  panel.xmasButton = &door.Object();
+  engine::Button& button = board_ui::MakeButton(door, "XmasButton", "🎄", {-290, kSkillY}, {90, 90},
+                                                Color::Hex(0x1B5E20, 0.9f), [&tree] { PanelMgr::OpenPanel(tree); });
+  button.Object().SetActive(false);
+  panel.xmasButton = &button.Object();
   panel.xmasPanel = &tree;
 }
 

@@ -52,7 +52,7 @@ SkillPanel& SkillPanel::Build(engine::GameObject& canvas) {
   board_ui::MakeButton(card, "VideoButton", "▶ Watch a video", {0, -210}, {380, 96}, engine::Color::Hex(0x27AE60), [self] {
     if (SkillPanel* p = self.Get()) p->OnClickVideo();
   });
-  board_ui::MakeButton(card, "CloseButton", "✕", {size.x / 2 - 44, size.y / 2 - 44}, {64, 64},
+  board_ui::MakeButton(card, "CloseButton", "×", {size.x / 2 - 44, size.y / 2 - 44}, {64, 64},
                        engine::Color::Hex(0x3A4170), [self] {
                          if (SkillPanel* p = self.Get()) p->OnClickClose();
                        });

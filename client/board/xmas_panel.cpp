@@ -86,7 +86,7 @@ XmasPanel& XmasPanel::Build(engine::GameObject& canvas) {
     r.button = &button.Object();
     r.caption = r.button->FindChild("Text")->GetComponent<engine::Text>();
   }
-  board_ui::MakeButton(card, "CloseButton", "✕", {size.x / 2 - 44, size.y / 2 - 44}, {64, 64},
+  board_ui::MakeButton(card, "CloseButton", "×", {size.x / 2 - 44, size.y / 2 - 44}, {64, 64},
                        engine::Color::Hex(0x1B5E20), [self] {
                          if (XmasPanel* p = self.Get()) PanelMgr::HidePanel(*p);
                        });

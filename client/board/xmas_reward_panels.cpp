@@ -13,14 +13,14 @@ const engine::Color kCard = engine::Color::Hex(0xB71C1C);
 const engine::Color kGold = engine::Color::Hex(0xFFE066);
 const engine::Color kGreen = engine::Color::Hex(0x2E7D32);
 
-/// The two closing buttons every Christmas reward panel has: "OK" and a corner ✕.
+/// The two closing buttons every Christmas reward panel has: "OK" and a corner ×.
 void CloseButtons(PanelBase& panel, engine::GameObject& card, engine::Vec2 cardSize) {
   auto self = engine::MakeRef(&panel);
   auto hide = [self] {
     if (PanelBase* p = self.Get()) PanelMgr::HidePanel(*p);
   };
   board_ui::MakeButton(card, "OkButton", "OK", {0, -cardSize.y / 2 + 80}, {240, 84}, kGreen, hide);
-  board_ui::MakeButton(card, "CloseButton", "✕", {cardSize.x / 2 - 44, cardSize.y / 2 - 44}, {64, 64},
+  board_ui::MakeButton(card, "CloseButton", "×", {cardSize.x / 2 - 44, cardSize.y / 2 - 44}, {64, 64},
                        engine::Color::Hex(0x7F0000), hide);
 }
 

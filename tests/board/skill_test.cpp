@@ -126,6 +126,7 @@ TEST_F(SkillTest, TimedSkillsChangeTheBoardForTheirDurationAndRestoreIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << static_cast<int>(c.type) << " for " << c.seconds << " s");
     Start(Board(0, {{Pos(3, 3), 7}}));
+    HideBoard();
     Manager().DoSkill(Skill(c.type, c.seconds));
     const auto effect = [&] {
       switch (c.type) {
@@ -160,6 +161,7 @@ TEST_F(SkillTest, InstantEffectsFillTheBoardStartASpinAndMakePinBalls) {
 
 TEST_F(SkillTest, TenSlowBallsTakenWhileFifteenFastOnesFallComeAfterThem) {
   Start(Board(0));
+  HideBoard();
   Manager().Ball15For10s();
   app.Advance(3.1);  // four fast balls at 0.67 s apart
   EXPECT_EQ(Manager().FastStreamBalls(), 11);
