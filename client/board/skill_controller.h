@@ -69,6 +69,7 @@ class SkillController final : public engine::Service {
   void SwitchState(int state);
 
   int State() const { return mState; }
+  SkillPanel* Panel() const { return mPanel.Get(); }
   const std::optional<SkillObject>& CurrentSkill() const { return currentSkill; }
   int WaittingTimes() const { return waittingTimes; }
   int UsingTimes() const { return usingTimes; }

@@ -8,6 +8,8 @@
 #include "client/board/skill_buffs.h"
 #include "client/board/skill_controller.h"
 #include "client/board/skill_manager.h"
+#include "client/board/skill_panel.h"
+#include "client/sdk/native_stand_in.h"
 #include "client/framework/event_center.h"
 #include "client/framework/g_event_id.h"
 #include "engine/scene/game_object.h"
@@ -19,6 +21,7 @@ namespace {
 using boardtest::Board;
 using boardtest::BoardTest;
 using boardtest::Pos;
+using engine::GameObject;
 
 class SkillTest : public BoardTest {
  protected:
@@ -103,6 +106,45 @@ TEST_F(SkillTest, AnInstantSkillIsBegunAndEndedAtOnceAndTheNextOfferFollows) {
   EXPECT_EQ(Skills().State(), 1);
   EXPECT_EQ(Skills().CurrentSkill()->type, SkillType::BouceBall);
   EXPECT_EQ(Countdown(), "60s");
+}
+
+TEST_F(SkillTest, TheOfferIsPaidOnlyByAVideoWatchedToTheEnd) {
+  using Answer = NativeStandIn::VideoAnswer;
+  StartOffers("ab");
+  HideBoard();
+  Skills().OnClickSkill();
+  SkillPanel& offer = *Skills().Panel();
+  ASSERT_TRUE(offer.isShow);
+  EXPECT_EQ(offer.TitleText()->GetText(), "title1");
+  const auto toast = [this] {
+    GameObject* text = app.Scenes().Find("MainCanvas")->FindInDescendants("Toast_Text");
+    return text ? text->GetComponent<engine::Text>()->GetText() : std::string();
+  };
+  // No video, then one closed early: the offer stays open and nothing is cast.
+  struct Case {
+    Answer answer;
+    const char* tip;
+  } refused[] = {{Answer::NotReady, "string_ad_not_ready"}, {Answer::Incomplete, SkillPanel::kNotCompleteToast}};
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.tip);
+    NativeStandIn::Get(app).SetVideoAnswer(c.answer);
+    offer.OnClickVideo();
+    app.Advance(NativeStandIn::kVideoSeconds + 0.5);
+    EXPECT_EQ(Skills().State(), 1);
+    EXPECT_TRUE(offer.isShow);
+    EXPECT_NE(toast().find(c.tip), std::string::npos) << toast();
+  }
+  NativeStandIn::Get(app).SetVideoAnswer(Answer::Complete);
+  offer.OnClickVideo();
+  app.Advance(NativeStandIn::kVideoSeconds + 0.5);
+  EXPECT_FALSE(offer.isShow);
+  EXPECT_EQ(Skills().State(), 3);
+  app.Advance(2.1);
+  EXPECT_EQ(Skills().State(), 2);
+  // The skill is booked with the network that served the video.
+  EXPECT_TRUE(Logged("ff"));
+  ASSERT_FALSE(machine->GetStateChange().GetAds().empty());
+  EXPECT_EQ(machine->GetStateChange().GetAds().begin()->second.networkId, "standin_rewarded");
 }
 
 TEST_F(SkillTest, ARelogInDuringAnOfferKeepsItsCountdown) {
