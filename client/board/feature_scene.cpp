@@ -30,7 +30,7 @@ using engine::Color;
 using engine::GameObject;
 
 const Color kRoadBlockColour = Color::Hex(0xFF7043);
-/// Canvas height of the skill offer and the tree's door: just under the HUD.
+/// Canvas height of the skill offer: just under the HUD.
 constexpr float kSkillY = 455;
 
 /// The scene built last: what ShowRoadBlocks and Refresh act on.
@@ -134,18 +134,10 @@ void BuildSkillArea(engine::App& app, GamePanel& panel, GameObject& canvas) {
 }
 
 void BuildXmas(engine::App& app, GamePanel& panel, GameObject& board, GameObject& canvas) {
-  // The main panel will carry the tree's door; until it does, the board does.
-  // Made before the panels, so an open panel covers it.
-  GameObject& door = canvas.CreateChild("XmasDoor");
   XmasDailyPanel& daily = XmasDailyPanel::Build(canvas);
   XmasRewardPanel& reward = XmasRewardPanel::Build(canvas);
-  XmasPanel& tree = XmasPanel::Build(canvas);
+  panel.xmasPanel = &XmasPanel::Build(canvas);
   XmasController::Get(app).SetScene(board, &daily, &reward);
-  engine::Button& button = board_ui::MakeButton(door, "XmasButton", "🎄", {-290, kSkillY}, {90, 90},
-                                                Color::Hex(0x1B5E20, 0.9f), [&tree] { PanelMgr::OpenPanel(tree); });
-  button.Object().SetActive(false);
-  panel.xmasButton = &button.Object();
-  panel.xmasPanel = &tree;
 }
 
 }  // namespace
@@ -166,10 +158,9 @@ void ShowRoadBlocks(engine::App& app, bool showB, bool showC) {
   if (panel->roadBlockC) panel->roadBlockC->Object().SetActive(showC);
 }
 
-void Refresh(engine::App& app) {
+void OpenXmasTree(engine::App& app) {
   GamePanel* panel = CurrentPanel(app);
-  if (!panel) return;
-  if (panel->xmasButton) panel->xmasButton->SetActive(XmasController::Get(app).Enabled());
+  if (panel && panel->xmasPanel && XmasController::Get(app).Enabled()) PanelMgr::OpenPanel(*panel->xmasPanel);
 }
 
 }  // namespace feature_scene

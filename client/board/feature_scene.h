@@ -1,8 +1,8 @@
 #pragma once
 // The parts of the "PegfallFight" scene that come and go with play: the skill
 // offer beside the board, the two road-block variants under the last row,
-// the Christmas event's panels and tree button, and the toast short tips go
-// to. pegfall_fight::Build calls Build.
+// the Christmas event's panels, and the toast short tips go to.
+// pegfall_fight::Build calls Build.
 namespace engine {
 class App;
 class GameObject;
@@ -20,7 +20,7 @@ inline constexpr float kRoadBlockCColumns[] = {-0.9f, -0.3f, 0.3f, 0.9f};
 void Build(engine::App& app, GamePanel& panel, engine::GameObject& board, engine::GameObject& canvas);
 /// Road block B and road block C shown or hidden (the road-block A/B group).
 void ShowRoadBlocks(engine::App& app, bool showB, bool showC);
-/// The tree button follows the Christmas event.
-void Refresh(engine::App& app);
+/// The Christmas tree, while the event runs (the main panel's door).
+void OpenXmasTree(engine::App& app);
 
 }  // namespace feature_scene

@@ -27,6 +27,5 @@ class GamePanel final : public engine::Component {
   std::array<PassController::PassView, PassController::kPasses> passes{};
   RoadBlockB* roadBlockB = nullptr;  ///< shown in road-block group "B"
   RoadBlockC* roadBlockC = nullptr;  ///< shown in road-block group "C"
-  engine::GameObject* xmasButton = nullptr;  ///< the tree's door, while the Christmas event runs
   XmasPanel* xmasPanel = nullptr;
 };

@@ -277,7 +277,6 @@ void Enter(engine::App& app) {
 void RefreshBoard(engine::App& app) {
   GridController::Get(app).RefreshAll();
   PassController::Get(app).RefreshAllFromServer();
-  feature_scene::Refresh(app);
 }
 
 }  // namespace pegfall_fight

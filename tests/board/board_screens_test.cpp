@@ -142,10 +142,8 @@ TEST_F(BoardScreens, ARunningSkillARisenRoadBlockTheChristmasBlockAndTheTree) {
   // The Christmas block, red, just under its row's cells.
   EXPECT_GT(Around(shot, block->Object().Position() + Vec3{0.07f, 0, 0}, 5, kXmasBlock, 50), 20) << "no Christmas block";
 
-  GameObject* door = app->Scenes().Find("XmasButton");
-  ASSERT_NE(door, nullptr);
-  EXPECT_TRUE(door->ActiveInHierarchy()) << "the tree's door is hidden while the event runs";
-  PanelMgr::OpenPanel(*panel->xmasPanel);
+  feature_scene::OpenXmasTree(*app);
+  ASSERT_TRUE(panel->xmasPanel->isShow);
   app->Advance(0.8);  // the pop-in
   const Shot tree = Photograph("xmas_tree.png");
   GameObject* card = panel->xmasPanel->Object().FindChild("Card");
