@@ -4,6 +4,7 @@
 
 #include "client/board/board_effects.h"
 #include "client/board/board_ui.h"
+#include "client/sdk/sdk_ui.h"
 #include "client/board/game_panel.h"
 #include "client/board/road_blocks.h"
 #include "client/board/skill_controller.h"
@@ -106,27 +107,27 @@ void BuildSkillArea(engine::App& app, GamePanel& panel, GameObject& canvas) {
   const Color dark = Color::Hex(0x101430, 0.85f);
 
   // Under the HUD's money badge, over the board's top right corner.
-  GameObject& pre = board_ui::Box(area, "SkillPre", {0, kSkillY}, {104, 124}, dark, 22);
+  GameObject& pre = sdk_ui::Box(area, "SkillPre", {0, kSkillY}, {104, 124}, dark, 22);
   pre.SetLocalPosition({SkillController::kShownX, 0, 0});
   view.skillPre = &pre;
-  view.preIcon = &board_ui::Label(pre, "Icon", "", {0, 16}, 52, Color::White(), {100, 80});
-  view.preText = &board_ui::Label(pre, "Countdown", "", {0, -42}, 28, Color::Hex(0xFFE066), {100, 36});
+  view.preIcon = &sdk_ui::Label(pre, "Icon", "", {0, 16}, 52, {100, 80}, Color::White());
+  view.preText = &sdk_ui::Label(pre, "Countdown", "", {0, -42}, 28, {100, 36}, Color::Hex(0xFFE066));
   pre.SetActive(false);  // until the first offer
   pre.AddComponent<engine::Button>().OnClick().AddListener([&app] { SkillController::Get(app).OnClickSkill(); });
 
-  GameObject& running = board_ui::Box(area, "SkillUsing", {0, kSkillY}, {104, 124}, dark, 22);
+  GameObject& running = sdk_ui::Box(area, "SkillUsing", {0, kSkillY}, {104, 124}, dark, 22);
   running.SetLocalPosition({SkillController::kShownX, 0, 0});
   view.skillUsing = &running;
-  view.usingIcon = &board_ui::Label(running, "Icon", "", {0, 20}, 52, Color::White(), {100, 80});
-  GameObject& track = board_ui::Box(running, "Track", {0, -28}, {86, 12}, Color::Hex(0x3A4170), 6);
-  GameObject& bar = board_ui::Box(track, "Bar", {0, 0}, {86, 12}, Color::Hex(0x69F0AE), 6);
+  view.usingIcon = &sdk_ui::Label(running, "Icon", "", {0, 20}, 52, {100, 80}, Color::White());
+  GameObject& track = sdk_ui::Box(running, "Track", {0, -28}, {86, 12}, Color::Hex(0x3A4170), 6);
+  GameObject& bar = sdk_ui::Box(track, "Bar", {0, 0}, {86, 12}, Color::Hex(0x69F0AE), 6);
   view.usingBar = bar.GetComponent<engine::Image>();
-  view.usingText = &board_ui::Label(running, "Seconds", "", {0, -48}, 24, Color::White(), {100, 30});
+  view.usingText = &sdk_ui::Label(running, "Seconds", "", {0, -48}, 24, {100, 30}, Color::White());
   running.SetActive(false);
 
-  GameObject& tip = board_ui::Box(area, "SkillTip", {0, kSkillY - 120}, {200, 90}, Color::Hex(0xFF8F00, 0.95f), 20);
+  GameObject& tip = sdk_ui::Box(area, "SkillTip", {0, kSkillY - 120}, {200, 90}, Color::Hex(0xFF8F00, 0.95f), 20);
   tip.SetLocalPosition({SkillController::kEnterX, 0, 0});
-  view.tipText = &board_ui::Label(tip, "Title", "", {0, 0}, 26, Color::White(), {190, 84});
+  view.tipText = &sdk_ui::Label(tip, "Title", "", {0, 0}, 26, {190, 84}, Color::White());
   tip.SetActive(false);
 
   SkillPanel& skillPanel = SkillPanel::Build(canvas);

@@ -1,6 +1,7 @@
 #include "client/board/skill_panel.h"
 
 #include "client/board/board_ui.h"
+#include "client/sdk/sdk_ui.h"
 #include "client/board/game_res_pool.h"
 #include "client/data/analytics.h"
 #include "client/framework/game_tools_ui.h"
@@ -46,9 +47,9 @@ SkillPanel& SkillPanel::Build(engine::GameObject& canvas) {
   engine::GameObject& card = *object.FindChild("Card");
   auto& panel = object.AddComponent<SkillPanel>();
   auto self = engine::MakeRef(&panel);
-  panel.mTitle = &board_ui::Label(card, "Title", "", {0, 240}, 42, engine::Color::Hex(0xFFE066));
-  panel.mIcon = &board_ui::Label(card, "Icon", "", {0, 110}, 110, engine::Color::White(), {200, 150});
-  panel.mDesc = &board_ui::Label(card, "Desc", "", {0, -40}, 30, engine::Color::White(), {500, 130});
+  panel.mTitle = &sdk_ui::Label(card, "Title", "", {0, 240}, 42, {560, 80}, engine::Color::Hex(0xFFE066));
+  panel.mIcon = &sdk_ui::Label(card, "Icon", "", {0, 110}, 110, {200, 150}, engine::Color::White());
+  panel.mDesc = &sdk_ui::Label(card, "Desc", "", {0, -40}, 30, {500, 130}, engine::Color::White());
   board_ui::MakeButton(card, "VideoButton", "▶ Watch a video", {0, -210}, {380, 96}, engine::Color::Hex(0x27AE60), [self] {
     if (SkillPanel* p = self.Get()) p->OnClickVideo();
   });

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "client/board/board_ui.h"
+#include "client/sdk/sdk_ui.h"
 #include "client/board/xmas_controller.h"
 #include "client/framework/panel_mgr.h"
 #include "client/net/xmas_data.h"
@@ -68,18 +69,17 @@ XmasPanel& XmasPanel::Build(engine::GameObject& canvas) {
   engine::GameObject& card = *object.FindChild("Card");
   auto& panel = object.AddComponent<XmasPanel>();
   auto self = engine::MakeRef(&panel);
-  board_ui::Label(card, "Title", "🎄 Christmas tree 🎄", {0, 450}, 44, engine::Color::White());
-  panel.mSocks = &board_ui::Label(card, "Socks", "X0", {0, 380}, 40, engine::Color::Hex(0xFFE066));
+  sdk_ui::Label(card, "Title", "🎄 Christmas tree 🎄", {0, 450}, 44, {560, 80}, engine::Color::White());
+  panel.mSocks = &sdk_ui::Label(card, "Socks", "X0", {0, 380}, 40, {560, 80}, engine::Color::Hex(0xFFE066));
   engine::GameObject& tree = card.CreateChild("Tree");
   // Level 6 at the top of the tree, level 1 at its foot.
   for (int level = 1; level <= kLevels; ++level) {
     const float y = -380.0f + static_cast<float>(level - 1) * 130.0f;
     engine::GameObject& row = tree.CreateChild(std::to_string(level));
     Row& r = panel.mRows[static_cast<std::size_t>(level - 1)];
-    r.circle = &board_ui::Box(row, "Circle", {-200, y}, {96, 96}, kDim, 48);
-    board_ui::Label(*r.circle, "Need", "🧦" + std::to_string(XmasController::kThresholds[static_cast<std::size_t>(level - 1)]),
-                    {0, 0}, 24, engine::Color::White(), {96, 96});
-    r.mark = &board_ui::Label(row, "y", "✔", {-130, y + 30}, 34, engine::Color::Hex(0x69F0AE), {50, 50}).Object();
+    r.circle = &sdk_ui::Box(row, "Circle", {-200, y}, {96, 96}, kDim, 48);
+    sdk_ui::Label(*r.circle, "Need", "🧦" + std::to_string(XmasController::kThresholds[static_cast<std::size_t>(level - 1)]), {0, 0}, 24, {96, 96}, engine::Color::White());
+    r.mark = &sdk_ui::Label(row, "y", "✔", {-130, y + 30}, 34, {50, 50}, engine::Color::Hex(0x69F0AE)).Object();
     engine::Button& button = board_ui::MakeButton(row, "Button", Caption(level), {90, y}, {300, 90}, kDim, [self, level] {
       if (XmasPanel* p = self.Get()) p->OnClaim(level);
     });

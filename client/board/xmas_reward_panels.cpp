@@ -3,6 +3,7 @@
 #include <string>
 
 #include "client/board/board_ui.h"
+#include "client/sdk/sdk_ui.h"
 #include "client/framework/panel_mgr.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/text.h"
@@ -36,14 +37,13 @@ XmasDailyPanel& XmasDailyPanel::Build(engine::GameObject& canvas) {
   const engine::Vec2 size{560, 560};
   engine::GameObject& object = board_ui::Dialog(canvas, "XmasDailyPanel", size, kCard);
   engine::GameObject& card = *object.FindChild("Card");
-  board_ui::Label(card, "Title", "🎄 Christmas gift 🎄", {0, 210}, 40, engine::Color::White());
-  board_ui::Label(card, "Sock", "🧦", {-70, 90}, 90, engine::Color::White(), {140, 120});
+  sdk_ui::Label(card, "Title", "🎄 Christmas gift 🎄", {0, 210}, 40, {560, 80}, engine::Color::White());
+  sdk_ui::Label(card, "Sock", "🧦", {-70, 90}, 90, {140, 120}, engine::Color::White());
   auto& panel = object.AddComponent<XmasDailyPanel>();
-  panel.mToday = &board_ui::Label(card, "Today", "X0", {70, 90}, 56, kGold, {200, 100});
+  panel.mToday = &sdk_ui::Label(card, "Today", "X0", {70, 90}, 56, {200, 100}, kGold);
   engine::GameObject& tomorrow = card.CreateChild("Tomorrow");
-  panel.mTomorrow = &board_ui::Label(tomorrow, "Amount", "X0", {0, -40}, 32, engine::Color::White(), {500, 60});
-  board_ui::Label(tomorrow, "Caption", "Come back tomorrow for more socks:", {0, 0}, 26, engine::Color::White(),
-                  {500, 50});
+  panel.mTomorrow = &sdk_ui::Label(tomorrow, "Amount", "X0", {0, -40}, 32, {500, 60}, engine::Color::White());
+  sdk_ui::Label(tomorrow, "Caption", "Come back tomorrow for more socks:", {0, 0}, 26, {500, 50}, engine::Color::White());
   panel.mTomorrowPart = &tomorrow;
   CloseButtons(panel, card, size);
   return panel;
@@ -55,10 +55,10 @@ XmasRewardPanel& XmasRewardPanel::Build(engine::GameObject& canvas) {
   const engine::Vec2 size{560, 480};
   engine::GameObject& object = board_ui::Dialog(canvas, "XmasRewardPanel", size, kCard);
   engine::GameObject& card = *object.FindChild("Card");
-  board_ui::Label(card, "Title", "Tree reward", {0, 170}, 40, engine::Color::White());
-  board_ui::Label(card, "Coin", "🪙", {-110, 50}, 80, engine::Color::White(), {120, 110});
+  sdk_ui::Label(card, "Title", "Tree reward", {0, 170}, 40, {560, 80}, engine::Color::White());
+  sdk_ui::Label(card, "Coin", "🪙", {-110, 50}, 80, {120, 110}, engine::Color::White());
   auto& panel = object.AddComponent<XmasRewardPanel>();
-  panel.mAmount = &board_ui::Label(card, "Amount", "X0", {60, 50}, 52, kGold, {300, 100});
+  panel.mAmount = &sdk_ui::Label(card, "Amount", "X0", {60, 50}, 52, {300, 100}, kGold);
   CloseButtons(panel, card, size);
   return panel;
 }

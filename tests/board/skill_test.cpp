@@ -11,6 +11,7 @@
 #include "client/board/skill_panel.h"
 #include "client/sdk/native_stand_in.h"
 #include "client/framework/event_center.h"
+#include "client/i18n/language_manager.h"
 #include "client/framework/g_event_id.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/text.h"
@@ -123,8 +124,9 @@ TEST_F(SkillTest, TheOfferIsPaidOnlyByAVideoWatchedToTheEnd) {
   // No video, then one closed early: the offer stays open and nothing is cast.
   struct Case {
     Answer answer;
-    const char* tip;
-  } refused[] = {{Answer::NotReady, "string_ad_not_ready"}, {Answer::Incomplete, SkillPanel::kNotCompleteToast}};
+    std::string tip;
+  } refused[] = {{Answer::NotReady, LanguageManager::Text(app, "string_ad_not_ready")},
+                 {Answer::Incomplete, SkillPanel::kNotCompleteToast}};
   for (const Case& c : refused) {
     SCOPED_TRACE(c.tip);
     NativeStandIn::Get(app).SetVideoAnswer(c.answer);
@@ -132,7 +134,7 @@ TEST_F(SkillTest, TheOfferIsPaidOnlyByAVideoWatchedToTheEnd) {
     app.Advance(NativeStandIn::kVideoSeconds + 0.5);
     EXPECT_EQ(Skills().State(), 1);
     EXPECT_TRUE(offer.isShow);
-    EXPECT_NE(toast().find(c.tip), std::string::npos) << toast();
+    EXPECT_EQ(toast(), c.tip);
   }
   NativeStandIn::Get(app).SetVideoAnswer(Answer::Complete);
   offer.OnClickVideo();
