@@ -106,8 +106,9 @@ HoleAttr& BuildHole(GameObject& parent) {
   hole.SetLocalPosition({0, kHoleY, 0});
   auto& sensor = hole.AddComponent<engine::BoxCollider>();
   sensor.isTrigger = true;
-  // At either end of its slide (x = ±1.26) the hole stays inside the walls' inner faces (±1.41).
-  sensor.size = {kHoleWidth, 0.14f, 1};
+  // At either end of its slide (x = ±1.26) the drawn hole stays inside the
+  // walls' inner faces (±1.41); its catch keeps the width it always had.
+  sensor.size = {0.34f, 0.14f, 1};
   Shape(hole, engine::ShapeKind::Ellipse, {kHoleWidth, 0.16f}, Color::Hex(0x05060F), 2).SetGradient(0.6f);
   auto& rim = Shape(hole.CreateChild("Rim"), engine::ShapeKind::RoundedBox, {kHoleWidth, 0.05f}, Color::Hex(0xFFB300), 1);
   rim.Object().SetLocalPosition({0, -0.1f, 0});
