@@ -1,10 +1,11 @@
 // One fixed step of the real board with 10, 50 or 200 balls in flight,
 // against raw Box2D stepping the same bodies, in one run.
 //
-//   BM_RawBox2D      the colliders a warmed-up board scene has (cells, cell
-//                    triggers, walls, hole, passes, kill zone), read again
-//                    for every repetition, as bare Box2D bodies, the same
-//                    number of balls, the hole sliding; Step only.
+//   BM_RawBox2D      the colliders of the real board scene (cells, cell
+//                    triggers, walls, hole, passes, kill zone) as bare Box2D
+//                    bodies, taken over from a real board that runs
+//                    alongside after every step (untimed), the same number
+//                    of balls, the hole sliding; Step only.
 //   BM_BoardStep     the App's fixed phase with the scene's components:
 //                    physics sync and step, collision and trigger delivery,
 //                    block hits and payouts, refills, passes, the state
@@ -55,6 +56,9 @@ constexpr float kScale = engine::PhysicsWorld::kMetresPerUnit;
 constexpr int kWarmUpSteps = 600;
 /// A ball resting on a block for good would leave the raw board with fewer
 /// balls in flight than the real one (where resting balls wear blocks away).
+/// Both sides therefore drop again a ball that has flown this long or has
+/// come to rest (Box2D put it to sleep): resting balls cost Box2D nothing,
+/// and the raw board, whose blocks never break, would collect them.
 constexpr double kMaxFlightSeconds = 12.0;
 constexpr float kBallBounciness = 0.45f, kBallFriction = 0.1f;  // the pool's ball material
 
@@ -125,32 +129,32 @@ class RawBoard {
     mWorld.SetContactListener(&mListener);
     mKillTop = g.killTop;
     for (const StaticPiece& piece : g.pieces) {
-      b2BodyDef bd;
-      bd.position.Set(piece.at.x * kScale, piece.at.y * kScale);
-      b2Body* body = mWorld.CreateBody(&bd);
-      for (const engine::ColliderShape& s : piece.shapes) {
-        b2CircleShape circle;
-        b2PolygonShape box;
-        b2FixtureDef fd;
-        if (s.kind == engine::ColliderShape::Kind::Circle) {
-          circle.m_p.Set(s.center.x * kScale, s.center.y * kScale);
-          circle.m_radius = s.radius * kScale;
-          fd.shape = &circle;
-        } else {
-          box.SetAsBox(s.halfSize.x * kScale, s.halfSize.y * kScale, b2Vec2(s.center.x * kScale, s.center.y * kScale),
-                       0);
-          fd.shape = &box;
-        }
-        fd.isSensor = piece.sensor;
-        fd.friction = piece.material.friction;
-        fd.restitution = piece.material.bounciness;
-        body->CreateFixture(&fd);
-      }
-      if (piece.hole) {
-        mHole = body;
-        mHoleX = piece.at.x;
-      }
+      if (!piece.hole) continue;
+      mHole = CreateStatic(piece);
+      mHoleX = piece.at.x;
     }
+    Mirror(g);
+  }
+
+  /// Outside the timed part: the static colliders follow the real scene's,
+  /// so blocks broken, refilled or converted there are gone or new here too
+  /// and the balls meet the same board.
+  void Mirror(const Geometry& g) {
+    std::map<std::string, const StaticPiece*> wanted;
+    for (const StaticPiece& piece : g.pieces)
+      if (!piece.hole) wanted.emplace(Key(piece), &piece);
+    for (auto it = mStatics.begin(); it != mStatics.end();) {
+      if (wanted.count(it->first)) {
+        ++it;
+        continue;
+      }
+      // As the engine does: what rested on it falls now.
+      for (b2ContactEdge* e = it->second->GetContactList(); e; e = e->next) e->other->SetAwake(true);
+      mWorld.DestroyBody(it->second);
+      it = mStatics.erase(it);
+    }
+    for (const auto& [key, piece] : wanted)
+      if (!mStatics.count(key)) mStatics.emplace(key, CreateStatic(*piece));
   }
 
   /// The timed part: the hole slides as HoleAttr moves it, then one step.
@@ -174,7 +178,7 @@ class RawBoard {
   void KeepInFlight(int maxNew) {
     for (Ball& ball : mBalls) {
       const bool gone = ball.body->GetPosition().y < (mKillTop + pegfall_fight::kBallRadius) * kScale;
-      const bool stuck = mTime - ball.born > kMaxFlightSeconds;
+      const bool stuck = mTime - ball.born > kMaxFlightSeconds || !ball.body->IsAwake();
       if (!gone && !stuck) continue;
       ++(gone ? left : stuckOut);
       Place(ball);
@@ -200,6 +204,16 @@ class RawBoard {
   }
 
   int left = 0, stuckOut = 0;
+  engine::PhysicsWorld::Counts Counts() const {
+    engine::PhysicsWorld::Counts c;
+    c.bodies = mWorld.GetBodyCount();
+    c.proxies = mWorld.GetProxyCount();
+    c.contacts = mWorld.GetContactCount();
+    c.lastStepMs = mWorld.GetProfile().step;
+    for (const b2Body* b = mWorld.GetBodyList(); b; b = b->GetNext()) c.awakeBodies += b->IsAwake();
+    for (const b2Contact* k = mWorld.GetContactList(); k; k = k->GetNext()) c.touchingContacts += k->IsTouching();
+    return c;
+  }
 
  private:
   struct Ball {
@@ -214,9 +228,47 @@ class RawBoard {
     ball.born = mTime;
   }
 
+  static std::string Key(const StaticPiece& piece) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.4f,%.4f,%d,%.3f,%.3f", piece.at.x, piece.at.y, piece.sensor ? 1 : 0,
+                  piece.material.friction, piece.material.bounciness);
+    std::string key = text;
+    for (const engine::ColliderShape& s : piece.shapes) {
+      std::snprintf(text, sizeof text, "|%d:%.4f,%.4f,%.4f,%.4f,%.4f", static_cast<int>(s.kind), s.center.x, s.center.y,
+                    s.radius, s.halfSize.x, s.halfSize.y);
+      key += text;
+    }
+    return key;
+  }
+
+  b2Body* CreateStatic(const StaticPiece& piece) {
+    b2BodyDef bd;
+    bd.position.Set(piece.at.x * kScale, piece.at.y * kScale);
+    b2Body* body = mWorld.CreateBody(&bd);
+    for (const engine::ColliderShape& s : piece.shapes) {
+      b2CircleShape circle;
+      b2PolygonShape box;
+      b2FixtureDef fd;
+      if (s.kind == engine::ColliderShape::Kind::Circle) {
+        circle.m_p.Set(s.center.x * kScale, s.center.y * kScale);
+        circle.m_radius = s.radius * kScale;
+        fd.shape = &circle;
+      } else {
+        box.SetAsBox(s.halfSize.x * kScale, s.halfSize.y * kScale, b2Vec2(s.center.x * kScale, s.center.y * kScale), 0);
+        fd.shape = &box;
+      }
+      fd.isSensor = piece.sensor;
+      fd.friction = piece.material.friction;
+      fd.restitution = piece.material.bounciness;
+      body->CreateFixture(&fd);
+    }
+    return body;
+  }
+
   AverageMaterials mListener;
   b2World mWorld;
   int mBallCount;
+  std::map<std::string, b2Body*> mStatics;
   std::vector<Ball> mBalls;
   b2Body* mHole = nullptr;
   float mHoleX = 0;
@@ -271,7 +323,7 @@ class Board {
       auto it = mBorn.find(ball);
       stillThere += it != mBorn.end();
       const double at = it == mBorn.end() ? now : it->second;  // free balls of split blocks start now
-      if (now - at > kMaxFlightSeconds)
+      if (now - at > kMaxFlightSeconds || (ball->rd && ball->rd->IsSleeping()))
         stuck.push_back(ball);
       else
         born[ball] = at;
@@ -291,6 +343,7 @@ class Board {
 
   int InFlight() { return mScene.InFlight(); }
   engine::App& App() { return mApp; }
+  engine::PhysicsWorld::Counts Counts() { return mApp.Get<engine::PhysicsWorld>().NativeCounts(); }
   int Syncs() const { return mScene.syncs; }
   /// Changes the state machine has recorded so far (hits, fills, passes, balls).
   int Changes() { return mScene.Machine().SnapShot().mChangeIndex; }
@@ -351,6 +404,31 @@ class Board {
   int mSteps = 0;
 };
 
+/// Box2D's load, averaged over the timed steps: how much more work the
+/// game's world asks of it than the bare one.
+struct NativeLoad {
+  double bodies = 0, awake = 0, contacts = 0, touching = 0, proxies = 0, stepUs = 0;
+  long samples = 0;
+  void Add(const engine::PhysicsWorld::Counts& c) {
+    bodies += c.bodies;
+    awake += c.awakeBodies;
+    contacts += c.contacts;
+    touching += c.touchingContacts;
+    proxies += c.proxies;
+    stepUs += c.lastStepMs * 1000.0;
+    ++samples;
+  }
+  void Report(benchmark::State& state) const {
+    const double n = samples > 0 ? static_cast<double>(samples) : 1.0;
+    state.counters["b2_bodies"] = bodies / n;
+    state.counters["b2_awake"] = awake / n;
+    state.counters["b2_contacts"] = contacts / n;
+    state.counters["b2_touching"] = touching / n;
+    state.counters["b2_proxies"] = proxies / n;
+    state.counters["b2_step_us"] = stepUs / n;
+  }
+};
+
 void WarmUp(Board& board) {
   for (int i = 0; i < kWarmUpSteps; ++i) {
     board.Step();
@@ -360,29 +438,35 @@ void WarmUp(Board& board) {
 
 void BM_RawBox2D(benchmark::State& state) {
   const int balls = static_cast<int>(state.range(0));
-  Geometry geometry;
-  {
-    // The scene as the real side has it after the same warm-up: refilled
-    // and converted cells included.
-    Board real(balls);
-    WarmUp(real);
-    geometry = SceneGeometry(real.App());
-  }
-  RawBoard board(geometry, balls);
+  // The real board runs alongside, untimed, and the raw side takes over its
+  // colliders after every step: the same cells, refilled, converted and
+  // broken as they are in play.
+  Board real(balls);
+  WarmUp(real);
+  RawBoard board(SceneGeometry(real.App()), balls);
   for (int i = 0; i < kWarmUpSteps; ++i) {
     board.Step();
     board.KeepInFlight(1);
   }
   board.left = board.stuckOut = 0;
+  NativeLoad load;
+  double colliders = 0;
   for (auto _ : state) {
     const auto start = Steady::now();
     board.Step();
     state.SetIterationTime(std::chrono::duration<double>(Steady::now() - start).count());
+    load.Add(board.Counts());
+    real.Step();
+    real.KeepInFlight(balls);
+    const Geometry geometry = SceneGeometry(real.App());
+    colliders += static_cast<double>(geometry.pieces.size());
+    board.Mirror(geometry);
     board.KeepInFlight(balls);
   }
+  load.Report(state);
   state.counters["left"] = board.left;
   state.counters["stuck"] = board.stuckOut;
-  state.counters["colliders"] = static_cast<double>(geometry.pieces.size());
+  state.counters["colliders"] = colliders / static_cast<double>(state.iterations());
 }
 
 void BM_BoardStep(benchmark::State& state) {
@@ -395,6 +479,7 @@ void BM_BoardStep(benchmark::State& state) {
   const int changes = board.Changes();
   board.Saves();
   board.saves = board.otherSaves = 0;
+  NativeLoad load;
   for (auto _ : state) {
     const double seconds = board.Step();
     state.SetIterationTime(seconds);
@@ -405,7 +490,9 @@ void BM_BoardStep(benchmark::State& state) {
     board.Saves();  // the drops' saves are not the step's
     board.otherSaves = others;
     inFlight += board.InFlight();
+    load.Add(board.Counts());
   }
+  load.Report(state);
   const auto steps = static_cast<double>(state.iterations());
   state.counters["left"] = board.left;
   state.counters["stuck"] = board.stuckOut;

@@ -486,6 +486,17 @@ void PhysicsWorld::ApplyMaterial(Collider& c) {
 // ---------------------------------------------------------------------------
 // The step
 
+PhysicsWorld::Counts PhysicsWorld::NativeCounts() const {
+  Counts counts;
+  counts.bodies = mB2->GetBodyCount();
+  counts.proxies = mB2->GetProxyCount();
+  counts.contacts = mB2->GetContactCount();
+  counts.lastStepMs = mB2->GetProfile().step;
+  for (const b2Body* b = mB2->GetBodyList(); b; b = b->GetNext()) counts.awakeBodies += b->IsAwake();
+  for (const b2Contact* c = mB2->GetContactList(); c; c = c->GetNext()) counts.touchingContacts += c->IsTouching();
+  return counts;
+}
+
 void PhysicsWorld::Step() {
   mStepKeys.clear();
   Sync();

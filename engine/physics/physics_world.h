@@ -71,6 +71,13 @@ class PhysicsWorld final : public Service {
   void Step();
   std::uint64_t StepCount() const { return mSteps; }
 
+  /// What Box2D keeps now, for benchmarks that compare its work with a bare world.
+  struct Counts {
+    int bodies = 0, awakeBodies = 0, contacts = 0, touchingContacts = 0, proxies = 0;
+    float lastStepMs = 0;  ///< Box2D's own time for the last step
+  };
+  Counts NativeCounts() const;
+
  private:
   friend class Collider;
   friend class Rigidbody;
