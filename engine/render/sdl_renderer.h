@@ -68,6 +68,11 @@ class SdlRenderer : public Renderer {
   std::size_t GlyphAtlasBytes() const;
   /// Name of the SDL render driver in use ("software", "opengl", ...).
   std::string DriverName() const;
+  /// The SDL objects underneath, for benchmarks that issue the same draws by hand.
+  SDL_Renderer* Native() const { return mRenderer; }
+  SDL_Texture* NativeTexture(TextureId texture) const {
+    return texture != 0 && texture <= mTextures.size() ? mTextures[texture - 1].texture : nullptr;
+  }
 
  private:
   struct TextureRecord {
