@@ -34,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/board/board_geometry.h"
 #include "bench/board/board_scene.h"
 #include "bench/support/goals.h"
 #include "bench/support/median_reporter.h"
@@ -51,6 +52,10 @@
 
 namespace {
 
+using boardbench::AverageMaterials;
+using boardbench::Geometry;
+using boardbench::SceneGeometry;
+using boardbench::StaticPiece;
 using Steady = std::chrono::steady_clock;
 constexpr float kScale = engine::PhysicsWorld::kMetresPerUnit;
 constexpr int kWarmUpSteps = 600;
@@ -72,56 +77,6 @@ class DropPoints {
 };
 
 // --- raw Box2D -------------------------------------------------------------------
-
-/// One static collider of the scene as it stands after login.
-struct StaticPiece {
-  engine::Vec2 at;
-  std::vector<engine::ColliderShape> shapes;
-  bool sensor;
-  engine::PhysicsMaterial material;
-  bool hole;
-};
-
-struct Geometry {
-  std::vector<StaticPiece> pieces;
-  float killTop = 0;
-};
-
-/// Reads the colliders of a built and entered scene, so the baseline steps
-/// exactly the cells, walls and sensors the board has at that moment.
-Geometry SceneGeometry(engine::App& app) {
-  Geometry g;
-  for (engine::Component* c : app.AllComponents()) {
-    auto* collider = dynamic_cast<engine::Collider*>(c);
-    if (!collider || !collider->IsActiveAndEnabled()) continue;
-    engine::GameObject& o = collider->Object();
-    if (o.GetComponent<engine::Rigidbody>()) continue;  // balls come separately
-    StaticPiece piece{{o.Position().x, o.Position().y}, {}, collider->isTrigger, collider->material,
-                      o.Name() == "SlotHole"};
-    engine::ColliderShape shapes[engine::Collider::kMaxShapes];
-    const engine::Vec3 scale = o.LossyScale();
-    int n = collider->Shapes({scale.x, scale.y}, shapes);
-    piece.shapes.assign(shapes, shapes + n);
-    if (o.Name() == "KillZone") g.killTop = o.Position().y + shapes[0].halfSize.y;
-    g.pieces.push_back(std::move(piece));
-  }
-  return g;
-}
-
-struct Surface {
-  float friction, bounciness;
-};
-
-/// Mixes surfaces as the game's materials do (the average of both sides).
-class AverageMaterials final : public b2ContactListener {
- public:
-  void BeginContact(b2Contact* contact) override {
-    const b2Fixture* a = contact->GetFixtureA();
-    const b2Fixture* b = contact->GetFixtureB();
-    contact->SetFriction(0.5f * (a->GetFriction() + b->GetFriction()));
-    contact->SetRestitution(0.5f * (a->GetRestitution() + b->GetRestitution()));
-  }
-};
 
 class RawBoard {
  public:
@@ -241,29 +196,7 @@ class RawBoard {
     return key;
   }
 
-  b2Body* CreateStatic(const StaticPiece& piece) {
-    b2BodyDef bd;
-    bd.position.Set(piece.at.x * kScale, piece.at.y * kScale);
-    b2Body* body = mWorld.CreateBody(&bd);
-    for (const engine::ColliderShape& s : piece.shapes) {
-      b2CircleShape circle;
-      b2PolygonShape box;
-      b2FixtureDef fd;
-      if (s.kind == engine::ColliderShape::Kind::Circle) {
-        circle.m_p.Set(s.center.x * kScale, s.center.y * kScale);
-        circle.m_radius = s.radius * kScale;
-        fd.shape = &circle;
-      } else {
-        box.SetAsBox(s.halfSize.x * kScale, s.halfSize.y * kScale, b2Vec2(s.center.x * kScale, s.center.y * kScale), 0);
-        fd.shape = &box;
-      }
-      fd.isSensor = piece.sensor;
-      fd.friction = piece.material.friction;
-      fd.restitution = piece.material.bounciness;
-      body->CreateFixture(&fd);
-    }
-    return body;
-  }
+  b2Body* CreateStatic(const StaticPiece& piece) { return boardbench::CreateStatic(mWorld, piece, kScale); }
 
   AverageMaterials mListener;
   b2World mWorld;

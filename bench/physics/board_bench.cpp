@@ -1,19 +1,26 @@
-// Cost of one physics step on the game's board: 49 pegs in rows of
-// 6/7/8/7/8/5/8, walls at the sides, and 10, 50 or 200 balls falling through
-// and coming back in at the top. The same board is stepped twice in one run:
-// by raw Box2D (the baseline) and through PhysicsWorld with components on
-// every peg and ball, so the ratio prices our syncing and event delivery.
+// Cost of one physics step on the game's real board: the static colliders of
+// the built "PegfallFight" scene (cells, cell triggers, walls, hole, passes,
+// gaps, kill zone) and 10, 50 or 200 balls falling through and coming back in
+// on the drop line. The same board is stepped twice in one run: by raw Box2D
+// (the baseline) and through PhysicsWorld, each piece an engine collider on an
+// object of its own with a component that counts ball hits the way board code
+// looks at them, so the ratio prices the engine's syncing and event delivery.
+// The game's own handlers are the board-step benchmark's business.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/board/board_geometry.h"
+#include "bench/board/board_scene.h"
 #include "bench/support/goals.h"
 #include "bench/support/median_reporter.h"
+#include "client/board/ball_attr.h"
+#include "client/board/ball_controller.h"
+#include "client/board/pegfall_fight.h"
 #include "engine/app/app.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -22,100 +29,111 @@
 
 namespace {
 
+using boardbench::Geometry;
+using boardbench::StaticPiece;
 using engine::Vec2;
 constexpr float kScale = engine::PhysicsWorld::kMetresPerUnit;
-constexpr int kRows[] = {6, 7, 8, 7, 8, 5, 8};
-constexpr float kPegRadius = 0.07f, kBallRadius = 0.06f;
-constexpr float kHalfWidth = 1.5f, kTop = 2.6f, kBottom = -2.0f;
-constexpr float kBallDrag = 0.8f, kBallAngularDrag = 0.1f;
-constexpr float kFriction = 0.4f, kBounciness = 0.3f;
+constexpr float kBallDrag = BallAttr::kPlainDrag, kBallAngularDrag = BallAttr::kPlainAngularDrag;
+constexpr float kBallBounciness = 0.45f, kBallFriction = 0.1f;  // the pool's ball material
 constexpr int kWarmUpSteps = 200;
 
-std::vector<Vec2> PegPositions() {
-  std::vector<Vec2> out;
-  for (int row = 0; row < 7; ++row)
-    for (int i = 0; i < kRows[row]; ++i)
-      out.push_back({-1.2f + 2.4f * (i + 0.5f) / kRows[row], 2.0f - 0.5f * row});
-  return out;
+/// The colliders of the real scene after login, read once.
+const Geometry& TheBoard() {
+  static const Geometry g = [] {
+    boardbench::DataFolder folder;
+    engine::App app(boardbench::Options(folder, true));
+    boardbench::BoardScene scene(app);
+    app.AdvanceFrames(1);
+    return boardbench::SceneGeometry(app);
+  }();
+  return g;
 }
 
-class Spawner {
+/// On the drop line; the first balls spread over the space above it, so
+/// that 200 of them do not start inside one another.
+class DropPoints {
  public:
-  Vec2 Next() { return {mX(mRng), kTop + mY(mRng)}; }
+  Vec2 Next() { return {mX(mRng), pegfall_fight::kDropY}; }
+  Vec2 First() { return {mX(mRng), pegfall_fight::kDropY + mAbove(mRng)}; }
 
  private:
   std::mt19937 mRng{20240611};
-  std::uniform_real_distribution<float> mX{-1.3f, 1.3f}, mY{0.0f, 1.0f};
+  std::uniform_real_distribution<float> mX{-BallController::kDropLimit, BallController::kDropLimit};
+  std::uniform_real_distribution<float> mAbove{0.0f, 4.0f};
 };
 
 // --- raw Box2D ---------------------------------------------------------------
 
 class RawBoard {
  public:
-  // The bodies PhysicsWorld makes of the same scene: one static body per
-  // peg and wall object, one dynamic body per ball.
-  explicit RawBoard(int balls) : mWorld(b2Vec2(0, -9.81f * kScale)) {
+  explicit RawBoard(int balls) : mWorld(b2Vec2(0, -pegfall_fight::kGravity * kScale)) {
+    mWorld.SetContactListener(&mListener);
+    const Geometry& g = TheBoard();
+    mKillTop = g.killTop;
+    for (const StaticPiece& piece : g.pieces) boardbench::CreateStatic(mWorld, piece, kScale);
+    b2CircleShape circle;
+    circle.m_radius = pegfall_fight::kBallRadius * kScale;
     b2FixtureDef fd;
-    fd.friction = kFriction;
-    fd.restitution = kBounciness;
-    auto staticBody = [&](Vec2 at) {
-      b2BodyDef bd;
-      bd.position.Set(at.x * kScale, at.y * kScale);
-      return mWorld.CreateBody(&bd);
-    };
-    for (Vec2 p : PegPositions()) {
-      b2CircleShape circle;
-      circle.m_radius = kPegRadius * kScale;
-      fd.shape = &circle;
-      staticBody(p)->CreateFixture(&fd);
-    }
-    for (float side : {-1.0f, 1.0f}) {
-      b2PolygonShape wall;
-      wall.SetAsBox(0.05f * kScale, 3.0f * kScale);
-      fd.shape = &wall;
-      staticBody({side * kHalfWidth, 0})->CreateFixture(&fd);
-    }
-    b2CircleShape ball;
-    ball.m_radius = kBallRadius * kScale;
-    fd.shape = &ball;
-    fd.density = 1.0f / (b2_pi * ball.m_radius * ball.m_radius);  // mass 1, as the engine sets it
+    fd.shape = &circle;
+    fd.density = 1.0f / (b2_pi * circle.m_radius * circle.m_radius);  // mass 1, as the engine sets it
+    fd.friction = kBallFriction;
+    fd.restitution = kBallBounciness;
     for (int i = 0; i < balls; ++i) {
       b2BodyDef bd;
       bd.type = b2_dynamicBody;
-      Vec2 p = mSpawner.Next();
-      bd.position.Set(p.x * kScale, p.y * kScale);
+      bd.bullet = true;
       bd.linearDamping = kBallDrag;
       bd.angularDamping = kBallAngularDrag;
       b2Body* body = mWorld.CreateBody(&bd);
       body->CreateFixture(&fd);
+      Place(body, mDrops.First());
       mBalls.push_back(body);
     }
   }
 
   void Step() {
     mWorld.Step(static_cast<float>(engine::Clock::kFixedStep), 8, 3);
+    // A ball out at the bottom, or at rest on a block, comes back on the drop line.
     for (b2Body* b : mBalls)
-      if (b->GetPosition().y < kBottom * kScale) {
-        Vec2 p = mSpawner.Next();
-        b->SetTransform(b2Vec2(p.x * kScale, p.y * kScale), 0);
-        b->SetLinearVelocity(b2Vec2_zero);
-      }
+      if (b->GetPosition().y < (mKillTop + pegfall_fight::kBallRadius) * kScale || !b->IsAwake())
+        Place(b, mDrops.Next());
   }
 
  private:
+  void Place(b2Body* body, Vec2 p) {
+    body->SetTransform(b2Vec2(p.x * kScale, p.y * kScale), 0);
+    body->SetLinearVelocity(b2Vec2_zero);
+    body->SetAngularVelocity(0);
+    body->SetAwake(true);
+  }
+
+  boardbench::AverageMaterials mListener;
   b2World mWorld;
   std::vector<b2Body*> mBalls;
-  Spawner mSpawner;
+  float mKillTop = 0;
+  DropPoints mDrops;
 };
 
 // --- through the engine ------------------------------------------------------
 
-/// What board code does with a hit: look at the tag, count.
-class PegHits final : public engine::Component {
+/// A collider with the shapes a scene piece has.
+class PieceCollider final : public engine::Collider {
  public:
-  int hits = 0, leaves = 0;
+  std::vector<engine::ColliderShape> shapes;
+  int Shapes(Vec2, engine::ColliderShape (&out)[kMaxShapes]) const override {
+    const int n = static_cast<int>(std::min<std::size_t>(shapes.size(), kMaxShapes));
+    for (int i = 0; i < n; ++i) out[i] = shapes[static_cast<std::size_t>(i)];
+    return n;
+  }
+};
+
+/// What board code does with a hit: look at the tag, count.
+class PieceHits final : public engine::Component {
+ public:
+  int hits = 0, leaves = 0, triggers = 0;
   void OnCollisionEnter(const engine::Collision& c) override { hits += c.gameObject->CompareTag("Ball"); }
   void OnCollisionExit(const engine::Collision& c) override { leaves += c.gameObject->CompareTag("Ball"); }
+  void OnTriggerEnter(engine::Collider& other) override { triggers += other.Object().CompareTag("Ball"); }
 };
 
 class BallHits final : public engine::Component {
@@ -127,36 +145,31 @@ class BallHits final : public engine::Component {
 class EngineBoard {
  public:
   explicit EngineBoard(int balls) : mPhysics(mApp.Get<engine::PhysicsWorld>()) {
-    engine::GameObject& board = mApp.CreateObject("board");
-    engine::PhysicsMaterial material{kBounciness, kFriction};
+    mPhysics.SetGravity({0, -pegfall_fight::kGravity, 0});
+    const Geometry& g = TheBoard();
+    mKillTop = g.killTop;
     int n = 0;
-    for (Vec2 p : PegPositions()) {
-      engine::GameObject& peg = board.CreateChild("peg" + std::to_string(n++));
-      peg.SetLocalPosition({p.x, p.y, 0});
-      auto& c = peg.AddComponent<engine::CircleCollider>();
-      c.radius = kPegRadius;
-      c.material = material;
-      peg.AddComponent<PegHits>();
-    }
-    for (float side : {-1.0f, 1.0f}) {
-      engine::GameObject& wall = board.CreateChild("wall");
-      wall.SetLocalPosition({side * kHalfWidth, 0, 0});
-      auto& c = wall.AddComponent<engine::BoxCollider>();
-      c.size = {0.1f, 6.0f, 1};
-      c.material = material;
+    for (const StaticPiece& piece : g.pieces) {
+      engine::GameObject& o = mApp.CreateObject("piece" + std::to_string(n++));
+      o.SetPosition({piece.at.x, piece.at.y, 0});
+      auto& c = o.AddComponent<PieceCollider>();
+      c.shapes = piece.shapes;
+      c.isTrigger = piece.sensor;
+      c.material = piece.material;
+      o.AddComponent<PieceHits>();
     }
     for (int i = 0; i < balls; ++i) {
       engine::GameObject& ball = mApp.CreateObject("ball");
       ball.SetTag("Ball");
-      Vec2 p = mSpawner.Next();
-      ball.SetPosition({p.x, p.y, 0});
       auto& c = ball.AddComponent<engine::CircleCollider>();
-      c.radius = kBallRadius;
-      c.material = material;
+      c.radius = pegfall_fight::kBallRadius;
+      c.material = engine::PhysicsMaterial{kBallBounciness, kBallFriction};
       auto& rb = ball.AddComponent<engine::Rigidbody>();
       rb.drag = kBallDrag;
       rb.angularDrag = kBallAngularDrag;
+      rb.isBullet = true;
       ball.AddComponent<BallHits>();
+      Place(ball, rb, mDrops.First());
       mBalls.push_back({&ball, &rb});
     }
   }
@@ -164,19 +177,23 @@ class EngineBoard {
   void Step() {
     mPhysics.Step();
     for (auto& [ball, body] : mBalls)
-      if (ball->Position().y < kBottom) {
-        Vec2 p = mSpawner.Next();
-        ball->SetPosition({p.x, p.y, 0});
-        ball->SetLocalEulerAngles({});
-        body->SetVelocity({});
-      }
+      if (ball->Position().y < mKillTop + pegfall_fight::kBallRadius || body->IsSleeping())
+        Place(*ball, *body, mDrops.Next());
   }
 
  private:
+  void Place(engine::GameObject& ball, engine::Rigidbody& body, Vec2 p) {
+    ball.SetPosition({p.x, p.y, 0});
+    ball.SetLocalEulerAngles({});
+    body.SetVelocity({});
+    body.WakeUp();
+  }
+
   engine::App mApp;
   engine::PhysicsWorld& mPhysics;
   std::vector<std::pair<engine::GameObject*, engine::Rigidbody*>> mBalls;
-  Spawner mSpawner;
+  float mKillTop = 0;
+  DropPoints mDrops;
 };
 
 template <class Board>
@@ -190,7 +207,6 @@ void StepBoard(benchmark::State& state) {
 void BM_RawBox2D(benchmark::State& state) { StepBoard<RawBoard>(state); }
 void BM_PhysicsWorld(benchmark::State& state) { StepBoard<EngineBoard>(state); }
 
-// Interleaved per ball count, so both sides of a ratio run close together.
 void Register() {
   for (int balls : {10, 50, 200}) {
     benchmark::RegisterBenchmark("BM_RawBox2D", BM_RawBox2D)->Arg(balls);
@@ -205,8 +221,8 @@ void AddGoals(const pegbench::MedianReporter& reporter, pegbench::Goals& goals) 
   for (const char* balls : {"10", "50", "200"}) {
     const double raw = reporter.Micros("BM_RawBox2D", balls), ours = reporter.Micros("BM_PhysicsWorld", balls);
     std::printf("| %s | %.1f | %.1f | %.2f× |\n", balls, raw, ours, raw > 0 ? ours / raw : 0.0);
-    goals.RatioAtMost(std::string("physics step, ") + balls + " balls: PhysicsWorld / raw Box2D", ours, raw, kGoal,
-                      "us");
+    goals.RatioAtMost(std::string("physics step, real board, ") + balls + " balls: PhysicsWorld / raw Box2D", ours,
+                      raw, kGoal, "us");
   }
 }
 
