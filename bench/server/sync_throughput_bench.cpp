@@ -22,6 +22,7 @@
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
 
+#include "bench/support/goals.h"
 #include "server/core/clock.h"
 #include "server/testing/server_process.h"
 #include "server/testing/session_player.h"
@@ -232,5 +233,10 @@ int main(int argc, char** argv) {
               options.idle, idleSync.rate / syncRate, idleFloor.rate / floorRate);
   const long failed = floor.failures + sync.failures + idleFloor.failures + idleSync.failures + floorAgain.failures +
                       syncAgain.failures;
-  return failed == 0 ? 0 : 1;
+  pegbench::Goals goals;
+  goals.AtLeast("sync/sync on 2 cores, 100-change batches", syncRate, 2000, "req/s");
+  goals.RatioAtLeast("sync/sync with " + std::to_string(options.idle) + " idle connections / without", idleSync.rate,
+                     syncRate, 0.9, "req/s");
+  goals.Below("requests that failed", static_cast<double>(failed), 1, "requests");
+  return goals.Finish();
 }
