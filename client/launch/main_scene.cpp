@@ -3,11 +3,13 @@
 #include "client/board/ball_controller.h"
 #include "client/board/board_context.h"
 #include "client/board/pegfall_fight.h"
+#include "client/board/skill_manager.h"
 #include "client/data/game_enums.h"
 #include "client/launch/main_mode_hooks.h"
 #include "client/net/net_bridge.h"
 #include "client/slots/ab_slot.h"
 #include "client/slots/big_win_panel.h"
+#include "client/slots/slot_ball_streams.h"
 #include "client/slots/slot_machine_scene.h"
 #include "engine/app/app.h"
 
@@ -26,6 +28,7 @@ void Install(engine::App& app) {
     variant = [&app](int value) { AB_Slot::SetAB(app, value); };
   if (auto& flag = NetBridge::Of(app).slotVariantFlag; !flag) flag = [&app] { return AB_Slot::AB(app); };
   BoardContext::Get(app).SetBigWin([&app](float dollars) { BigWinPanel::Show(app, dollars, CurrencyType::Dollar); });
+  SlotBallStreams::Of(app).Bind([&app] { SkillManager::Get(app).Ball15For10s(); });
 }
 
 }  // namespace main_scene

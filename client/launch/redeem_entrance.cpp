@@ -1,6 +1,7 @@
 #include "client/launch/redeem_entrance.h"
 
 #include "client/board/pegfall_fight.h"
+#include "client/board/xmas_controller.h"
 #include "client/framework/panel_mgr.h"
 #include "client/net/net_bridge.h"
 #include "client/redeem/redeem_area.h"
@@ -26,6 +27,14 @@ void Install(engine::App& app) {
   panels.SetDoor(MainPanel::Door::Redeem, [&app] {
     if (RedeemArea* a = RedeemArea::Of(app)) a->OpenHub();
   });
+  // The Christmas tree's last level: the list on its dollar tab, or the card.
+  XmasController::Get(app).SetRedeemDoors(
+      [&app] {
+        if (RedeemArea* a = RedeemArea::Of(app)) a->OpenList("dollar");
+      },
+      [&app](const CashItem& item) {
+        if (RedeemArea* a = RedeemArea::Of(app)) a->OpenCard(item);
+      });
   area->openFruitPanel = [&app] {
     if (MainPanels* p = MainPanels::Find(app)) PanelMgr::OpenPanel(*p->fruit);
   };
