@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -104,22 +105,34 @@ TEST(TimeUtil, UtcDatesLoseAnHourMoreWhileTheZoneIsOnSummerTime) {
 
 TEST(TimeUtil, StampsFollowTheSystemClock) {
   ScopedTimeZone tz("CST-8");
-  std::int64_t before = std::time(nullptr);
-  std::int64_t seconds = TimeUtil::GetUTCTimeStamp();
-  std::int64_t millis = TimeUtil::GetUTCTimeMills();
-  std::int64_t local = TimeUtil::GetTimeStamp();
-  std::int64_t after = std::time(nullptr);
-  EXPECT_GE(seconds, before);
-  EXPECT_LE(seconds, after + 1);
-  EXPECT_GE(millis / 1000, before);
-  EXPECT_LE(millis / 1000, after);
-  EXPECT_GE(local - 8 * 3600, before);
-  EXPECT_LE(local - 8 * 3600, after);
-  EXPECT_NEAR(static_cast<double>(GameTools::GetTimeStamp(true)), static_cast<double>(seconds), 1);
-  EXPECT_NEAR(static_cast<double>(GameTools::GetTimeStamp(false)), static_cast<double>(millis), 1000);
+  // Each stamp is bracketed by the clock read just before and after it, so a loaded machine
+  // that stalls between two calls cannot fail the check.
+  auto nowMillis = [] {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  };
+  auto bracket = [&](auto stamp, std::int64_t unit, std::int64_t offset) {
+    std::int64_t before = nowMillis();
+    std::int64_t value = static_cast<std::int64_t>(stamp()) - offset;
+    std::int64_t after = nowMillis();
+    // Seconds may be rounded to the nearest or cut down: allow one unit below or above.
+    EXPECT_GE(value * unit, before - unit);
+    EXPECT_LE(value * unit, after + unit);
+  };
+  bracket([] { return TimeUtil::GetUTCTimeStamp(); }, 1000, 0);
+  bracket([] { return TimeUtil::GetUTCTimeMills(); }, 1, 0);
+  bracket([] { return TimeUtil::GetTimeStamp(); }, 1000, 8 * 3600);
+  bracket([] { return GameTools::GetTimeStamp(true); }, 1000, 0);
+  bracket([] { return GameTools::GetTimeStamp(false); }, 1, 0);
   EXPECT_THAT(TimeUtil::GetToday(), MatchesRegex("20[0-9]{6}"));
-  std::string dashed = TimeUtil::GetDateStr(after);
-  EXPECT_EQ(TimeUtil::GetToday(), dashed.substr(0, 4) + dashed.substr(5, 2) + dashed.substr(8, 2));
+  // Read the day twice around the stamp so a midnight between the calls cannot split them.
+  std::string today;
+  std::string dashed;
+  do {
+    today = TimeUtil::GetToday();
+    dashed = TimeUtil::GetDateStr(std::time(nullptr));
+  } while (today != TimeUtil::GetToday());
+  EXPECT_EQ(today, dashed.substr(0, 4) + dashed.substr(5, 2) + dashed.substr(8, 2));
 }
 
 }  // namespace
