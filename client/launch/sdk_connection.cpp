@@ -12,6 +12,7 @@
 #include "client/sdk/ad_overlay.h"
 #include "client/sdk/ad_panel.h"
 #include "client/sdk/facebook_panels.h"
+#include "client/sdk/nimbo_application.h"
 #include "client/sdk/android_native.h"
 #include "client/sdk/attribution_library.h"
 #include "client/sdk/bugly_tools.h"
@@ -40,6 +41,7 @@ namespace SdkConnection {
 void Install(engine::App& app) {
   BuglyTools::Init(app);
   SDKManager::Get(app).Start();
+  NimboApplication::Get(app);  // from now on pause, resume and quit reach the game
   AdOverlay::Install(app);
 
   MainModeHooks& hooks = MainModeHooks::Of(app);

@@ -173,7 +173,7 @@ bool NimboUtils::Mute() const { return DataManager::GetInt(mApp, PrefKeys::Sound
 
 void NimboUtils::SetMute(bool mute) {
   DataManager::SetInt(mApp, PrefKeys::Sound2DMute, mute ? 1 : 0);
-  mApp.Get<engine::Preferences>().Save();
+  (void)mApp.Get<engine::Preferences>().SaveInBackground();
   SetVolume(mute ? 0 : 1);
 }
 

@@ -298,7 +298,14 @@ void App::PollWindowEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: mQuit = true; break;
+      case SDL_QUIT:
+      case SDL_APP_TERMINATING: Quit(mExitCode); break;
+      case SDL_APP_WILLENTERBACKGROUND: ReportLifecycle(Lifecycle::Background); break;
+      case SDL_APP_DIDENTERFOREGROUND: ReportLifecycle(Lifecycle::Foreground); break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) ReportLifecycle(Lifecycle::Background);
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED) ReportLifecycle(Lifecycle::Foreground);
+        break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT)
           mInput.Inject({InputEvent::Type::PointerDown, {float(e.button.x), float(e.button.y)}, 0, 0, {}});
@@ -366,6 +373,38 @@ void App::AdvanceFrames(int frames) {
 void App::Quit(int exitCode) {
   mQuit = true;
   mExitCode = exitCode;
+  ReportLifecycle(Lifecycle::Quitting);
+}
+
+int App::AddLifecycleHandler(std::function<void(Lifecycle)> fn) {
+  const int id = mNextHookId++;
+  mLifecycleHandlers.push_back({id, std::move(fn)});
+  return id;
+}
+
+void App::RemoveLifecycleHandler(int id) {
+  std::erase_if(mLifecycleHandlers, [id](const LifecycleHandler& h) { return h.id == id; });
+}
+
+void App::ReportLifecycle(Lifecycle change) {
+  if (change == Lifecycle::Quitting) {
+    if (mQuitReported) return;
+    mQuitReported = true;
+  } else {
+    const bool background = change == Lifecycle::Background;
+    if (background == mInBackground) return;
+    mInBackground = background;
+  }
+  // A handler may remove itself or others: look each up again before calling it.
+  std::vector<int> ids;
+  for (const LifecycleHandler& h : mLifecycleHandlers) ids.push_back(h.id);
+  for (int id : ids) {
+    auto it = std::find_if(mLifecycleHandlers.begin(), mLifecycleHandlers.end(),
+                           [id](const LifecycleHandler& h) { return h.id == id; });
+    if (it == mLifecycleHandlers.end()) continue;
+    std::function<void(Lifecycle)> fn = it->fn;  // the call may reshape the list
+    fn(change);
+  }
 }
 
 int App::Run() {

@@ -104,6 +104,20 @@ class App {
   void Destroy(GameObject& object);
   void Destroy(Component& component);
 
+  /// Where the application stands on the device: sent to the background and
+  /// back (a phone's SDL_APP_WILLENTERBACKGROUND / SDL_APP_DIDENTERFOREGROUND,
+  /// a desktop window minimised and restored), and quitting (the window closed,
+  /// SDL_APP_TERMINATING, or Quit()).
+  enum class Lifecycle { Background, Foreground, Quitting };
+  /// Runs `fn` on the frame thread at each change: Background and Foreground
+  /// alternate (a repeat of the current one is not passed on), Quitting comes
+  /// once. Returns an id for RemoveLifecycleHandler.
+  int AddLifecycleHandler(std::function<void(Lifecycle)> fn);
+  void RemoveLifecycleHandler(int id);
+  /// Passes a change on as the window does; headless runs report their own.
+  void ReportLifecycle(Lifecycle change);
+  bool InBackground() const { return mInBackground; }
+
   /// Runs one frame that took `realDelta` seconds.
   void Frame(double realDelta);
   /// Runs frames of kHeadlessFrameDelta until `seconds` have passed (virtual time).
@@ -133,6 +147,11 @@ class App {
     int id;
     int order;
     std::function<void()> fn;
+  };
+
+  struct LifecycleHandler {
+    int id;
+    std::function<void(Lifecycle)> fn;
   };
 
   void RegisterComponent(Component& c);
@@ -176,6 +195,8 @@ class App {
   Scene* mBuildTarget = nullptr;  ///< the scene whose builder is running
   bool mQuit = false;
   int mExitCode = 0;
+  std::vector<LifecycleHandler> mLifecycleHandlers;
+  bool mInBackground = false, mQuitReported = false;
 };
 
 }  // namespace engine

@@ -45,9 +45,24 @@ void RenderService::RemoveLayer(int id) {
   std::erase_if(mLayers, [id](const Layer& layer) { return layer.id == id; });
 }
 
-void RenderService::Register(WorldDrawable& drawable) { mDrawables.push_back(&drawable); }
+void RenderService::Register(WorldDrawable& drawable) {
+  drawable.mRenderSlot = mDrawables.size();
+  mDrawables.push_back(&drawable);
+}
 
-void RenderService::Unregister(WorldDrawable& drawable) { std::erase(mDrawables, &drawable); }
+void RenderService::Unregister(WorldDrawable& drawable) {
+  if (drawable.mRenderSlot >= mDrawables.size() || mDrawables[drawable.mRenderSlot] != &drawable) return;
+  mDrawables[drawable.mRenderSlot] = nullptr;
+  drawable.mRenderSlot = static_cast<std::size_t>(-1);
+  mDrawableGaps = true;
+}
+
+void RenderService::CloseDrawableGaps() {
+  if (!mDrawableGaps) return;
+  std::erase(mDrawables, nullptr);
+  for (std::size_t i = 0; i < mDrawables.size(); ++i) mDrawables[i]->mRenderSlot = i;
+  mDrawableGaps = false;
+}
 
 void RenderService::RenderFrame() {
   mBackend->BeginFrame(mCamera.clearColor);
@@ -66,6 +81,7 @@ void RenderService::DrawWorld() {
     float depth;
     const WorldDrawable* drawable;
   };
+  CloseDrawableGaps();
   std::vector<Item> items;
   items.reserve(mDrawables.size());
   for (const WorldDrawable* d : mDrawables)

@@ -53,6 +53,7 @@ class RenderService : public Service {
   friend class WorldDrawable;
   void Register(WorldDrawable& drawable);
   void Unregister(WorldDrawable& drawable);
+  void CloseDrawableGaps();
   void RenderFrame();
   void DrawWorld();
   void TakeScreenshotIfDue();
@@ -67,7 +68,10 @@ class RenderService : public Service {
   std::vector<Layer> mLayers;
   int mNextLayerId = 1;
   int mHook = 0;
-  std::vector<WorldDrawable*> mDrawables;  ///< in registration order
+  /// In registration order; null where one left since the last draw (pooled
+  /// effects come and go many times a frame; the gaps close once per draw).
+  std::vector<WorldDrawable*> mDrawables;
+  bool mDrawableGaps = false;
 };
 
 }  // namespace engine

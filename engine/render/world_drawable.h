@@ -31,7 +31,10 @@ class WorldDrawable : public Component {
   bool ProjectLocal(const CameraView& view, const Vec2* local, std::size_t count, Vertex* out) const;
 
  private:
+  friend class RenderService;
   int mSortingOrder = 0;
+  /// Where the render service keeps it while enabled, so leaving costs no search.
+  std::size_t mRenderSlot = static_cast<std::size_t>(-1);
 };
 
 }  // namespace engine

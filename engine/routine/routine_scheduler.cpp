@@ -27,9 +27,14 @@ RoutineScheduler::~RoutineScheduler() {
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
   if (!routine.Valid()) return {};
   std::uint64_t id = mNextId++;
-  mEntries.push_back({id, owner, routine.Release()});
+  Add({id, owner, routine.Release()});
   Resume(mEntries.size() - 1);
   return {id};
+}
+
+void RoutineScheduler::Add(Entry entry) {
+  if (entry.owner) ++mOwned[entry.owner];
+  mEntries.push_back(entry);
 }
 
 void RoutineScheduler::AdoptChild(Routine::Handle parent, Routine::Handle child) {
@@ -37,7 +42,7 @@ void RoutineScheduler::AdoptChild(Routine::Handle parent, Routine::Handle child)
   Component* owner = it != mEntries.end() ? it->owner : nullptr;
   std::uint64_t id = mNextId++;
   parent.promise().wait = {RoutineWait::Kind::Child, 0, {}, id};
-  mEntries.push_back({id, owner, child});
+  Add({id, owner, child});
   Resume(mEntries.size() - 1);
 }
 
@@ -47,6 +52,7 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAllOwnedBy(const Component* owner) {
+  if (!mOwned.contains(owner)) return;
   for (auto& e : mEntries)
     if (e.owner == owner) e.done = true;
 }
@@ -124,9 +130,13 @@ void RoutineScheduler::Tick() {
         }
     }
   }
-  std::erase_if(mEntries, [](Entry& e) {
+  std::erase_if(mEntries, [this](Entry& e) {
     if (!e.done) return false;
     e.handle.destroy();
+    if (e.owner) {
+      auto owned = mOwned.find(e.owner);
+      if (--owned->second == 0) mOwned.erase(owned);
+    }
     return true;
   });
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/routine/routine.h"
@@ -39,12 +40,16 @@ class RoutineScheduler {
     double deadline = 0;        ///< game or real seconds, or a frame number
     bool done = false;
   };
+  void Add(Entry entry);
   void Arm(Entry& e);
   bool Ready(const Entry& e) const;
   void Resume(std::size_t index);
 
   const Clock& mClock;
   std::vector<Entry> mEntries;
+  /// Entries per owner: objects going inactive ask for every component, and
+  /// pooled effects do that many times a step; most own no routine at all.
+  std::unordered_map<const Component*, int> mOwned;
   std::uint64_t mNextId = 1;
 };
 

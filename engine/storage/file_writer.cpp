@@ -31,17 +31,26 @@ FileWriter::~FileWriter() {
 }
 
 WriteTicket FileWriter::Write(std::filesystem::path path, std::string bytes) {
+  return Queue(std::move(path), std::move(bytes), nullptr);
+}
+
+WriteTicket FileWriter::Write(std::filesystem::path path, std::function<std::string()> make) {
+  return Queue(std::move(path), {}, std::move(make));
+}
+
+WriteTicket FileWriter::Queue(std::filesystem::path path, std::string bytes, std::function<std::string()> make) {
   WriteTicket ticket;
   {
     std::lock_guard lock(mMutex);
     auto waiting = std::find_if(mJobs.begin(), mJobs.end(), [&](const Job& job) { return job.path == path; });
     if (waiting != mJobs.end()) {
       waiting->bytes = std::move(bytes);
+      waiting->make = std::move(make);
       ticket.mState = waiting->state;
       return ticket;
     }
     ticket.mState = std::make_shared<WriteTicket::State>();
-    mJobs.push_back({std::move(path), std::move(bytes), ticket.mState});
+    mJobs.push_back({std::move(path), std::move(bytes), std::move(make), ticket.mState});
   }
   mWake.notify_one();
   return ticket;
@@ -61,6 +70,7 @@ void FileWriter::Run() {
     mJobs.pop_front();
     mBusy = true;
     lock.unlock();
+    if (job.make) job.bytes = job.make();
     WriteResult result = WriteFileAtomically(job.path, job.bytes);
     {
       std::lock_guard resultLock(job.state->mutex);

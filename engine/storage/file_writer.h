@@ -46,6 +46,10 @@ class FileWriter final : public Service {
   FileWriter& operator=(const FileWriter&) = delete;
 
   WriteTicket Write(std::filesystem::path path, std::string bytes);
+  /// The same, with the bytes made by `make` on the writer's thread: for
+  /// content whose making (serialising) costs more than copying what it is
+  /// made from. `make` must not touch anything the frame thread changes.
+  WriteTicket Write(std::filesystem::path path, std::function<std::string()> make);
   /// Waits until every write asked so far is done (before reading a file
   /// back, or writing it another way).
   void Flush();
@@ -54,8 +58,10 @@ class FileWriter final : public Service {
   struct Job {
     std::filesystem::path path;
     std::string bytes;
+    std::function<std::string()> make;  ///< when set, makes the bytes
     std::shared_ptr<WriteTicket::State> state;
   };
+  WriteTicket Queue(std::filesystem::path path, std::string bytes, std::function<std::string()> make);
   void Run();
 
   std::mutex mMutex;

@@ -196,9 +196,11 @@ void Preferences::DeleteAll() {
   mDirty = true;
 }
 
-std::string Preferences::Text() const {
+std::string Preferences::Text() const { return TextOf(mValues); }
+
+std::string Preferences::TextOf(const Values& values) {
   Json doc = Json::object();
-  for (const auto& [key, value] : mValues) {
+  for (const auto& [key, value] : values) {
     if (const auto* text = std::get_if<std::string>(&value))
       doc[key] = *text;
     else if (const int* n = std::get_if<int>(&value))
@@ -225,7 +227,9 @@ WriteResult Preferences::Save() {
 WriteTicket Preferences::SaveInBackground() {
   mSoon.Written(mApp.Time().RealTime());
   mDirty = false;
-  mWriting = mWriter.Write(mPath, Text());
+  // A copy of the values is cheap next to serialising them (the stored shot
+  // alone is tens of kilobytes to escape): that runs on the writer's thread.
+  mWriting = mWriter.Write(mPath, std::function<std::string()>([values = mValues] { return TextOf(values); }));
   return mWriting;
 }
 

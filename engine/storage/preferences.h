@@ -57,6 +57,8 @@ class Preferences : public Service {
 
  private:
   using Value = std::variant<std::string, int, float>;
+  using Values = std::map<std::string, Value, std::less<>>;
+  static std::string TextOf(const Values& values);
   void Load();
   void SetAside(std::string_view reason);
   bool Store(std::string_view key, Value value);
@@ -68,7 +70,7 @@ class Preferences : public Service {
   WriteTicket mWriting;  ///< the last background save
   int mHook = 0;
   std::filesystem::path mPath;
-  std::map<std::string, Value, std::less<>> mValues;
+  Values mValues;
   bool mDirty = false;
   DeferredSave mSoon;
 };

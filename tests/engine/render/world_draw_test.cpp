@@ -70,6 +70,25 @@ TEST_F(WorldDraw, OnlyEnabledDrawablesOnActiveObjectsAreDrawn) {
   EXPECT_THAT(recorder->order, ElementsAre(1, 2));
 }
 
+TEST_F(WorldDraw, ADrawableBackFromThePoolDrawsOnceAfterThoseThatStayed) {
+  SpriteRenderer& a = Sprite(1, 0, 0);
+  SpriteRenderer& b = Sprite(2, 0, 0);
+  SpriteRenderer& c = Sprite(3, 0, 0);
+  Sprite(4, 0, 0);
+  for (int i = 0; i < 5; ++i) {  // taken and returned several times within a frame
+    b.Object().SetActive(false);
+    b.Object().SetActive(true);
+  }
+  c.SetEnabled(false);
+  app.AdvanceFrames(1);
+  EXPECT_THAT(recorder->order, ElementsAre(1, 4, 2));
+
+  a.SetEnabled(false);
+  c.SetEnabled(true);
+  app.AdvanceFrames(1);
+  EXPECT_THAT(recorder->order, ElementsAre(4, 2, 3));
+}
+
 TEST_F(WorldDraw, NothingBehindTheCameraIsDrawn) {
   Sprite(1, 0, -11);
   auto& text = app.CreateObject("text").AddComponent<TextMesh>();

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/app/app.h"
@@ -33,6 +36,29 @@ TEST(FileWriter, WritesLandWithTheNewestBytesOfEachFile) {
     EXPECT_TRUE(t.Result().Ok()) << t.Result().error;
   }
   EXPECT_TRUE(WriteTicket{}.Done());  // nothing asked: nothing to wait for
+}
+
+TEST(FileWriter, BytesMadeOnTheWritersThreadLandAndANewerWriteReplacesThemUnmade) {
+  TempFolder folder;
+  App app(folder.AppOptions());
+  auto& writer = app.Get<FileWriter>();
+  const std::thread::id frame = std::this_thread::get_id();
+  std::atomic<int> made{0};
+  std::atomic<bool> onFrame{false};
+  std::vector<WriteTicket> tickets;
+  for (int i = 0; i < 200; ++i) {
+    tickets.push_back(writer.Write(folder / "made.json", std::function<std::string()>([&, i] {
+                                     ++made;
+                                     onFrame = onFrame || std::this_thread::get_id() == frame;
+                                     return "m" + std::to_string(i);
+                                   })));
+  }
+  tickets.push_back(writer.Write(folder / "made.json", "plain"));  // bytes after a maker: the bytes win
+  writer.Flush();
+  EXPECT_EQ(ReadFile(folder / "made.json"), "plain");
+  EXPECT_FALSE(onFrame);
+  EXPECT_LT(made, 200);  // makers replaced while waiting never ran
+  for (const WriteTicket& t : tickets) EXPECT_TRUE(t.Result().Ok());
 }
 
 TEST(FileWriter, AFailedWriteIsInItsTicketAndLeavesTheOthersAlone) {

@@ -11,6 +11,7 @@
 
 #include "engine/app/app.h"
 #include "engine/app/log.h"
+#include "engine/storage/file_writer.h"
 #include "tests/engine/storage/file_size_limit.h"
 #include "tests/support/temp_folder.h"
 
@@ -140,6 +141,23 @@ TEST(Preferences, SaveWritesNowAndLaterChangesWaitForTheNextSave) {
   App reader(folder.AppOptions());  // as if the writer crashed now
   EXPECT_EQ(reader.Get<Preferences>().GetInt("saved"), 1);
   EXPECT_FALSE(reader.Get<Preferences>().HasKey("unsaved"));
+}
+
+TEST(Preferences, ABackgroundSaveWritesTheValuesAsTheyWereWhenItWasAsked) {
+  TempFolder folder;
+  App writer(folder.AppOptions());
+  auto& prefs = writer.Get<Preferences>();
+  prefs.SetString("shot", std::string(50000, 'x'));
+  prefs.SetInt("n", 1);
+  WriteTicket ticket = prefs.SaveInBackground();
+  prefs.SetInt("n", 2);  // while the writer serialises
+  prefs.DeleteKey("shot");
+  writer.Get<FileWriter>().Flush();
+  ASSERT_TRUE(ticket.Result().Ok());
+
+  App reader(folder.AppOptions());
+  EXPECT_EQ(reader.Get<Preferences>().GetInt("n"), 1);
+  EXPECT_EQ(reader.Get<Preferences>().GetString("shot").size(), 50000u);
 }
 
 TEST(Preferences, SaveSoonWritesAtTheEndOfAFrameAtMostOnceASecond) {
