@@ -11,6 +11,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr std::size_t kMaxText = 256;
+constexpr std::string_view kMetricsPath = "/metrics";
 
 HttpReply Reply(int status, std::string_view info, const Json* data = nullptr, int http = 200) {
   Json reply{{"status", status}, {"info", info}};
@@ -59,8 +60,26 @@ HttpReply AdminApi::Refused(HttpRefusal refusal) const {
   return Reply(0, "server error", nullptr, 500);
 }
 
+void AdminApi::ServeMetrics(std::function<std::string()> page) { mMetricsPage = std::move(page); }
+
+HttpReply AdminApi::Metrics(const HttpRequest& request, std::int64_t now) const {
+  const std::string expected = "Bearer " + mConfig.security.metricsToken;
+  if (!request.hasAuthorization || !SameText(request.authorization, expected)) {
+    mFailures.Failed(request.peer, now);
+    spdlog::warn("admin /metrics: unauthorized request from {}", request.peer);
+    return Reply(0, "unauthorized", nullptr, 401);
+  }
+  if (request.method != "GET") return Reply(0, "GET only", nullptr, 405);
+  return {200, mMetricsPage(), "text/plain; version=0.0.4; charset=utf-8"};
+}
+
 HttpReply AdminApi::Handle(const HttpRequest& request) const {
   const std::string& path = request.path;
+  if (path == kMetricsPath && mMetricsPage && !mConfig.security.metricsToken.empty()) {
+    const std::int64_t now = mClock.NowSeconds();
+    if (mFailures.Blocked(request.peer, now)) return Reply(0, "unauthorized", nullptr, 401);
+    return Metrics(request, now);
+  }
   if (path != "/api/login" && path != "/api/ad_worth" && path != "/api/configuration") {
     return Reply(0, "no such endpoint", nullptr, 404);
   }

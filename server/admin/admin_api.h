@@ -6,6 +6,11 @@
 // {"status": 1 or 0, "info": …, ["data": …]}. A wrong text and a wrong
 // signature get the same "unauthorized"; failures are logged and limited per
 // address (beyond the limit nothing is checked until the window moves on).
+// "/metrics" (GET) shows the node's metrics to whoever sends the configured
+// metrics token as "Authorization: Bearer …"; its failures count with the rest.
+#include <functional>
+#include <string>
+
 #include "server/auth/failure_limiter.h"
 #include "server/auth/request_verifier.h"
 #include "server/config/server_config.h"
@@ -22,12 +27,19 @@ class AdminApi {
   HttpReply Handle(const HttpRequest& request) const;
   HttpReply Refused(HttpRefusal refusal) const;
 
+  /// What "/metrics" shows (set before the listener starts); without it, or
+  /// without a configured token, the path is unknown.
+  void ServeMetrics(std::function<std::string()> page);
+
  private:
+  HttpReply Metrics(const HttpRequest& request, std::int64_t now) const;
+
   const ServerConfig& mConfig;
   Store& mStore;
   const Clock& mClock;
   RequestVerifier mVerifier;
   mutable FailureLimiter mFailures;
+  std::function<std::string()> mMetricsPage;
 };
 
 }  // namespace pegfall::server

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "rules/state_codec.h"
+#include "server/http/client_address.h"
 
 namespace pegfall::server {
 namespace {
@@ -448,7 +449,7 @@ ServerConfig ParseServerConfig(std::string_view jsonText) {
 
   const Node http = root.At("http");
   http.Only({"io_threads", "db_workers", "max_body_bytes", "max_header_bytes", "read_timeout_seconds",
-             "idle_timeout_seconds", "max_connections", "max_pending_body_bytes"});
+             "idle_timeout_seconds", "max_connections", "max_pending_body_bytes", "trusted_proxies"});
   config.http.ioThreads = static_cast<int>(http.At("io_threads").Int(1, 256));
   config.http.dbWorkers = static_cast<int>(http.At("db_workers").Int(1, 256));
   config.http.maxBodyBytes = static_cast<std::size_t>(http.At("max_body_bytes").Int(1024, 64 << 20));
@@ -458,6 +459,14 @@ ServerConfig ParseServerConfig(std::string_view jsonText) {
   config.http.maxConnections = static_cast<std::size_t>(http.At("max_connections").Int(1, 1'000'000));
   config.http.maxPendingBodyBytes =
       static_cast<std::size_t>(http.At("max_pending_body_bytes").Int(config.http.maxBodyBytes, 16LL << 30));
+  // Optional: a node that no load balancer stands in front of trusts nobody's forwarding.
+  if (http.Value().contains("trusted_proxies")) {
+    for (const Node& proxy : http.At("trusted_proxies").Items()) {
+      std::string address = CanonicalAddress(proxy.Text());
+      if (address.empty()) proxy.Fail("expected a numeric IP address");
+      config.http.trustedProxies.push_back(std::move(address));
+    }
+  }
 
   const Node database = root.At("database");
   database.Only({"file"});
@@ -467,7 +476,7 @@ ServerConfig ParseServerConfig(std::string_view jsonText) {
   const Node security = root.At("security");
   security.Only({"signing_key", "admin_authorization", "timestamp_window_seconds", "token_lifetime_days",
                  "limit_window_seconds", "guest_logins_per_device", "guest_logins_per_address",
-                 "new_accounts_per_address", "admin_failures_per_address"});
+                 "new_accounts_per_address", "admin_failures_per_address", "metrics_token"});
   config.security.signingKey = security.At("signing_key").Text();
   if (!IsKeyText(config.security.signingKey, 32, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; })) {
     security.At("signing_key").Fail("must be 32 ASCII letters and digits");
@@ -484,6 +493,13 @@ ServerConfig ParseServerConfig(std::string_view jsonText) {
   config.security.newAccountsPerAddress = static_cast<int>(security.At("new_accounts_per_address").Int(1, 1'000'000));
   config.security.adminFailuresPerAddress =
       static_cast<int>(security.At("admin_failures_per_address").Int(1, 1'000'000));
+  if (security.Value().contains("metrics_token")) {
+    config.security.metricsToken = security.At("metrics_token").Text();
+    if (!IsKeyText(config.security.metricsToken, 32,
+                   [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; })) {
+      security.At("metrics_token").Fail("must be 32 ASCII letters and digits");
+    }
+  }
 
   config.seed = root.At("seed").Unsigned();
   config.bundleId = root.At("bundle_id").Text();

@@ -45,6 +45,8 @@ struct HttpSettings {
   int idleTimeoutSeconds = 75;  ///< for a kept-alive connection waiting for its next request
   std::size_t maxConnections = 10000;          ///< per listener
   std::size_t maxPendingBodyBytes = 64 << 20;  ///< what unfinished bodies may hold together, per listener
+  /// Load balancers whose "X-Forwarded-For" names the client, as canonical addresses; may be left out.
+  std::vector<std::string> trustedProxies;
 };
 
 struct SecuritySettings {
@@ -59,6 +61,9 @@ struct SecuritySettings {
   int newAccountsPerAddress = 100;
   /// Beyond it, every admin request from that address is answered "unauthorized" unchecked.
   int adminFailuresPerAddress = 10;
+  /// What "/metrics" on the administration port must be sent as "Authorization: Bearer …";
+  /// may be left out, and without it the page is never shown. Never logged.
+  std::string metricsToken;
 };
 
 struct AccountDefaults {

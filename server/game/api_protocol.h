@@ -33,8 +33,16 @@ inline constexpr std::string_view kWalletCommit = "zorbo/commit/info";    ///< P
 inline constexpr std::string_view kFacebookBind = "user/bind/facebook";    ///< POST "business_id", "name", "picture"
 inline constexpr std::string_view kChangeUdid = "user/bind/change_udid";   ///< POST: this device's guest login leads here
 
+/// Every path above, after "/api/".
+inline constexpr std::array<std::string_view, 20> kEndpoints = {
+    kUpgradeCheck, kGuestLogin,   kAutoLogin,   kPassDayLogin,   kConfigs,      kSync,          kMessageList,
+    kMessageMark,  kFlyerId,      kOrganic,     kOtherAd,        kLottoInfo,    kPhoneStart,    kCashCommit,
+    kCashHistory,  kWalletRegister, kWalletResend, kWalletCommit, kFacebookBind, kChangeUdid};
+
 /// Outside "/api/", unsigned: the link of the wallet's confirmation mail, "?code=…".
 inline constexpr std::string_view kWalletConfirmLink = "/wallet/confirm";
+/// Outside "/api/", unsigned: whether this node's database answers, for the load balancer.
+inline constexpr std::string_view kHealthPath = "/health";
 
 // ---- result codes ----
 inline constexpr int kOk = 0;

@@ -25,7 +25,7 @@ HttpReply Envelope(const GameContext& context, int code, std::string_view messag
   reply.BeginObject().Key("code").Int(code).Key("time").Int(context.clock.NowSeconds()).Key("message").String(message);
   if (data != nullptr) reply.Key("data").Raw(*data);
   reply.EndObject();
-  return {status, reply.Take(), "application/json;charset=utf-8"};
+  return {status, reply.Take(), "application/json;charset=utf-8", code};
 }
 
 std::string Dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
@@ -69,14 +69,7 @@ std::int64_t IntParam(const ParamMap& params, const char* name) {
 }
 
 bool IsKnownPath(std::string_view endpoint) {
-  static constexpr std::string_view kPaths[] = {api::kUpgradeCheck, api::kGuestLogin, api::kAutoLogin,
-                                                api::kPassDayLogin, api::kConfigs,   api::kSync,
-                                                api::kMessageList,  api::kMessageMark, api::kFlyerId,
-                                                api::kOrganic,      api::kOtherAd,   api::kLottoInfo,
-                                                api::kPhoneStart,   api::kCashCommit, api::kCashHistory,
-                                                api::kWalletRegister, api::kWalletResend, api::kWalletCommit,
-                                                api::kFacebookBind, api::kChangeUdid};
-  return std::find(std::begin(kPaths), std::end(kPaths), endpoint) != std::end(kPaths);
+  return std::find(api::kEndpoints.begin(), api::kEndpoints.end(), endpoint) != api::kEndpoints.end();
 }
 
 std::string LoginText(const GameContext& context, const LoginResult& login, const std::optional<std::string>& wallet,

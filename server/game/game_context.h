@@ -16,11 +16,12 @@
 namespace pegfall::server {
 
 struct GameContext {
-  GameContext(const ServerConfig& serverConfig, Store& gameStore, const Clock& serverClock, std::uint64_t seed)
+  GameContext(const ServerConfig& serverConfig, Store& gameStore, const Clock& serverClock, std::uint64_t seed,
+              std::uint64_t drawSalt = 0)
       : config(serverConfig),
         store(gameStore),
         clock(serverClock),
-        outcomes(serverConfig.game, seed),
+        outcomes(serverConfig.game, seed, drawSalt),
         lotto(serverConfig.game, outcomes) {}
 
   const GameRules& Rules() const { return config.game; }

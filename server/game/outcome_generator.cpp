@@ -107,7 +107,7 @@ std::vector<std::pair<std::string, std::string>> OutcomeGenerator::AbGroups(cons
 }
 
 LottoTicket OutcomeGenerator::LottoDraw(std::int64_t day) const {
-  DrawSource rng = Generator(kLottoDraw, static_cast<std::uint64_t>(day), 0);
+  DrawSource rng = Generator(kLottoDraw, static_cast<std::uint64_t>(day), mDrawSalt);
   LottoTicket draw;
   draw.commons = Distinct(rng, 5, 60);
   draw.lucky = rng.Below(30);

@@ -38,7 +38,10 @@ struct AbTestTable {
 
 class OutcomeGenerator {
  public:
-  OutcomeGenerator(const GameRules& rules, std::uint64_t seed) : mRules(rules), mSeed(seed) {}
+  /// `drawSalt` goes into the lotto draws alone: a seed shared through the
+  /// database would otherwise foretell every future draw to whoever reads it.
+  OutcomeGenerator(const GameRules& rules, std::uint64_t seed, std::uint64_t drawSalt = 0)
+      : mRules(rules), mSeed(seed), mDrawSalt(drawSalt) {}
 
   /// A new account's state at `now`: first board, pass slots, a full ball
   /// supply, today's allowances for login day 1, and every queue filled.
@@ -61,6 +64,7 @@ class OutcomeGenerator {
 
   const GameRules& mRules;
   std::uint64_t mSeed;
+  std::uint64_t mDrawSalt;
 };
 
 /// Starts a new game day when `now` lies past the state's day: the daily

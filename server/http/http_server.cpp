@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/http/client_address.h"
 #include "server/http/connection_limits.h"
 
 namespace pegfall::server {
@@ -197,7 +198,14 @@ asio::awaitable<void> Serve(std::shared_ptr<beast::tcp_stream> connection, Conne
     }
     request.body = message.body();
     beast::error_code peerError;
-    request.peer = stream.socket().remote_endpoint(peerError).address().to_string();
+    const std::string peer = stream.socket().remote_endpoint(peerError).address().to_string();
+    std::string forwardedFor;
+    for (auto [field, end] = message.equal_range("X-Forwarded-For"); field != end; ++field) {
+      if (!forwardedFor.empty()) forwardedFor += ',';
+      forwardedFor.append(field->value().data(), field->value().size());
+    }
+    request.peer = ClientAddress(peer, forwardedFor, options.trustedProxies);
+    request.receivedAt = std::chrono::steady_clock::now();
     const bool keepAlive = message.keep_alive();
     const unsigned version = message.version();
 
@@ -293,6 +301,10 @@ std::uint16_t HttpServer::Listen(const HttpListenOptions& options, HttpHandler h
   const std::uint16_t port = listener->acceptor.local_endpoint().port();
   mImpl->listeners.push_back(std::move(listener));
   return port;
+}
+
+std::size_t HttpServer::OpenConnections(std::size_t listener) const {
+  return mImpl->listeners.at(listener)->gate->Open();
 }
 
 void HttpServer::Start() {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/http/http_types.h"
 
@@ -26,6 +27,8 @@ struct HttpListenOptions {
   std::chrono::seconds idleTimeout{75};  ///< for a kept-alive connection between requests
   std::size_t maxConnections = 10000;    ///< at the cap the longest-waiting connection makes room
   std::size_t maxPendingBodyBytes = 64 << 20;  ///< unfinished bodies together; beyond it a request is refused 503
+  /// Proxies whose "X-Forwarded-For" names the client (client_address.h), as canonical addresses.
+  std::vector<std::string> trustedProxies;
 };
 
 class HttpServer {
@@ -39,6 +42,8 @@ class HttpServer {
   /// std::runtime_error. `quick`, when given, is asked first, on the I/O thread.
   std::uint16_t Listen(const HttpListenOptions& options, HttpHandler handler, HttpRefusalReply refusals,
                        HttpQuickHandler quick = {});
+  /// Connections open now on the `listener`-th listener (in the order of Listen).
+  std::size_t OpenConnections(std::size_t listener) const;
   /// Starts accepting on every listener.
   void Start();
   /// Stops accepting, closes every connection and joins the threads. Safe to call twice.

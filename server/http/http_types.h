@@ -1,6 +1,7 @@
 #pragma once
 // The request and reply as the server's handlers see them, free of the HTTP
 // library underneath.
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,13 +15,15 @@ struct HttpRequest {
   bool hasAuthorization = false;
   std::string authorization;  ///< the "Authorization" header; a secret, never logged
   std::string body;
-  std::string peer;  ///< the client's address, as text
+  std::string peer;  ///< the client's address, as text (named by a trusted proxy when one forwarded it)
+  std::chrono::steady_clock::time_point receivedAt;  ///< when the whole request had been read
 };
 
 struct HttpReply {
   int status = 200;
   std::string body;
   std::string contentType = "application/json;charset=utf-8";
+  int refusal = 0;  ///< the handler's refusal code (the game envelope's "code"), 0 when served; for the metrics only
 };
 
 /// Answers one request; runs on a worker thread, never on an I/O thread.

@@ -166,6 +166,13 @@ struct LottoTicketRecord {
   std::int64_t updatedAt = 0;
 };
 
+/// Every balance together: what the ledger holds in all.
+struct LedgerTotals {
+  std::int64_t players = 0;  ///< players with a balance
+  std::int64_t cents = 0;
+  std::int64_t chips = 0;
+};
+
 struct PlayerSummary {
   std::int64_t userId = 0;
   std::string udid;
@@ -244,6 +251,13 @@ class StoreTx {
   virtual std::int64_t CountAdRevenue() = 0;
 
   virtual std::vector<PlayerSummary> Players(int limit, int offset) = 0;
+  virtual LedgerTotals Totals() = 0;
+
+  /// A trivial query of a table; throws StoreError unless the database answers.
+  virtual void Ping() = 0;
+  /// The seed every node draws outcomes from: the first one offered is kept
+  /// (whichever node opened the database first) and returned from then on.
+  virtual std::uint64_t SharedSeed(std::uint64_t offered) = 0;
 
   /// Stores a draw unless its day has one already (the first one made stays).
   virtual void InsertLottoDraw(const LottoDrawRecord& draw) = 0;
@@ -260,12 +274,26 @@ class StoreTx {
 
 class Store {
  public:
+  /// Hears how long each commit took, in seconds; called on the committing thread.
+  using CommitListener = std::function<void(double seconds)>;
+
   virtual ~Store() = default;
   /// Runs `work` as one transaction and returns once it is durable. An
   /// exception from `work` undoes everything it wrote and is rethrown here.
   virtual void Write(const std::function<void(StoreTx&)>& work) = 0;
   /// Runs `work` on a consistent snapshot; `work` must not write.
   virtual void Read(const std::function<void(StoreTx&)>& work) = 0;
+
+  /// Set before the first Write (the metrics' commit times).
+  void SetCommitListener(CommitListener listener) { mCommitListener = std::move(listener); }
+
+ protected:
+  void Committed(double seconds) const {
+    if (mCommitListener) mCommitListener(seconds);
+  }
+
+ private:
+  CommitListener mCommitListener;
 };
 
 /// The store could not do its work (disk full, database broken, ...).

@@ -113,11 +113,13 @@ ApiReply SignedClient::Get(std::string_view endpoint, ParamMap params, std::stri
   return Send("GET", target, headers, "");
 }
 
-ApiReply SignedClient::Post(std::string_view endpoint, ParamMap params, std::string_view token) {
+ApiReply SignedClient::Post(std::string_view endpoint, ParamMap params, std::string_view token,
+                            const std::vector<std::string>& extraHeaders) {
   params["signature"] = Sign(token, params);
   Json body = Json::object();
   for (const auto& [name, value] : params) body[name] = value;
   std::vector<std::string> headers{"Content-Type: application/json"};
+  headers.insert(headers.end(), extraHeaders.begin(), extraHeaders.end());
   if (!token.empty()) headers.push_back("Authorization: " + std::string(token));
   return Send("POST", "/api/" + std::string(endpoint), headers, body.dump());
 }

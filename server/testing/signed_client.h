@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/auth/request_params.h"
 
@@ -35,8 +36,9 @@ class SignedClient {
 
   /// A signed GET of "/api/" + `endpoint`; `token` also goes into "Authorization" when not empty.
   ApiReply Get(std::string_view endpoint, ParamMap params, std::string_view token = {});
-  /// A signed POST with the parameters as a JSON object of texts.
-  ApiReply Post(std::string_view endpoint, ParamMap params, std::string_view token = {});
+  /// A signed POST with the parameters as a JSON object of texts; `headers` ("Name: value") go with it.
+  ApiReply Post(std::string_view endpoint, ParamMap params, std::string_view token = {},
+                const std::vector<std::string>& headers = {});
   /// An administration POST: integers as JSON numbers, the authorization text signing and in the header.
   ApiReply AdminPost(std::string_view path, const Json& params, std::string_view authorization);
   /// Any request: method, target, headers (each "Name: value"), body.

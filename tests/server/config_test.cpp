@@ -69,8 +69,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadConfig{"fruit_id", "/reserves/fruit_1_reserve/weights/z", 1, "fruit ids are 1-25"},
         BadConfig{"layout", "/board/first_layout", "555", "needs 49 cell characters"},
         BadConfig{"no_outcomes", "/reserves/skill_reserve/weights", Json::object(), "needs outcomes"},
-        BadConfig{"reward_text", "/client_config/reward_configs", Json::object(), "filled in by the server"}),
+        BadConfig{"reward_text", "/client_config/reward_configs", Json::object(), "filled in by the server"},
+        BadConfig{"proxy_name", "/http/trusted_proxies", Json::array({"10.0.0.1", "balancer.local"}),
+                  "config.http.trusted_proxies[1]: expected a numeric IP address"},
+        BadConfig{"metrics_token", "/security/metrics_token", "short", "config.security.metrics_token: must be 32"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ServerConfig, ProxiesAndTheMetricsTokenMayBeLeftOutOrGiven) {
+  EXPECT_TRUE(test::DefaultConfig().http.trustedProxies.empty());
+  EXPECT_TRUE(test::DefaultConfig().security.metricsToken.empty());
+  Json document = Json::parse(test::DefaultConfigText());
+  document["http"]["trusted_proxies"] = Json::array({"10.0.0.5", "0:0:0:0:0:0:0:1"});
+  document["security"]["metrics_token"] = "MetricsToken0123456789abcdefghij";
+  const ServerConfig config = ParseServerConfig(document.dump());
+  EXPECT_THAT(config.http.trustedProxies, ::testing::ElementsAre("10.0.0.5", "::1"));
+  EXPECT_EQ(config.security.metricsToken, "MetricsToken0123456789abcdefghij");
+}
 
 TEST(ServerConfig, ListenAddressReadsHostAndPort) {
   const ListenAddress address = ParseListenAddress("0.0.0.0:8700");

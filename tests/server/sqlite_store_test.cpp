@@ -75,6 +75,52 @@ TEST_F(SqliteStoreTest, TheLedgerMovesTheBalanceAndIsAppendOnly) {
   EXPECT_THROW(raw.Exec("DELETE FROM ledger"), StoreError);
 }
 
+TEST_F(SqliteStoreTest, TheSharedSeedIsTheFirstOfferedAndNeverChanges) {
+  const std::uint64_t high = 0xfedcba9876543210ULL;  // beyond SQLite's signed range as a number
+  {
+    SqliteStore first(Path(), 1);
+    std::uint64_t kept = 0;
+    first.Write([&](StoreTx& tx) { kept = tx.SharedSeed(high); });
+    EXPECT_EQ(kept, high);
+  }
+  SqliteStore second(Path(), 1);  // a second node, or a restart, offers its own
+  std::uint64_t kept = 0;
+  second.Write([&](StoreTx& tx) { kept = tx.SharedSeed(42); });
+  EXPECT_EQ(kept, high);
+  SqliteDb raw(Path());
+  EXPECT_THROW(raw.Exec("UPDATE shared_seed SET seed = 1"), StoreError);
+  EXPECT_THROW(raw.Exec("DELETE FROM shared_seed"), StoreError);
+}
+
+TEST_F(SqliteStoreTest, TotalsSumEveryBalanceAndCommitsAreTimed) {
+  SqliteStore store(Path(), 1);
+  std::atomic<int> commits{0};
+  store.SetCommitListener([&](double seconds) {
+    EXPECT_GE(seconds, 0);
+    ++commits;
+  });
+  store.Read([&](StoreTx& tx) {
+    const LedgerTotals none = tx.Totals();
+    EXPECT_EQ(none.players, 0);
+    EXPECT_EQ(none.cents, 0);
+    tx.Ping();
+  });
+  const std::int64_t a = NewPlayer(store, "dev-a");
+  const std::int64_t b = NewPlayer(store, "dev-b");
+  store.Write([&](StoreTx& tx) {
+    tx.AppendLedger({0, a, 1, 1, 150, 40, "sync", 5});
+    tx.AppendLedger({0, b, 1, 1, 25, 0, "sync", 5});
+    tx.AppendLedger({0, b, 2, 2, -5, 7, "sync", 5});
+  });
+  EXPECT_EQ(commits.load(), 3);
+  store.Read([&](StoreTx& tx) {
+    const LedgerTotals totals = tx.Totals();
+    EXPECT_EQ(totals.players, 2);
+    EXPECT_EQ(totals.cents, 170);
+    EXPECT_EQ(totals.chips, 47);
+  });
+}
+
 TEST_F(SqliteStoreTest, AFailedWriteLeavesNothingAndOthersCommittedWithItStay) {
   SqliteStore store(Path(), 2);
   const std::int64_t id = NewPlayer(store, "dev-1");

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -177,6 +178,15 @@ CREATE TABLE login_events (
   at INTEGER NOT NULL
 );
 CREATE INDEX login_events_by_key ON login_events(kind, key, at);
+)sql",
+    // 6: the outcome seed every node shares, made once by whichever node opened the database first.
+    R"sql(
+CREATE TABLE shared_seed (
+  id INTEGER PRIMARY KEY CHECK (id = 1),
+  seed INTEGER NOT NULL
+);
+CREATE TRIGGER shared_seed_no_update BEFORE UPDATE ON shared_seed BEGIN SELECT RAISE(ABORT, 'the shared seed never changes'); END;
+CREATE TRIGGER shared_seed_no_delete BEFORE DELETE ON shared_seed BEGIN SELECT RAISE(ABORT, 'the shared seed never changes'); END;
 )sql",
 };
 constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
@@ -641,6 +651,27 @@ class SqliteTx final : public StoreTx {
     return players;
   }
 
+  LedgerTotals Totals() override {
+    Query q = mDb.Prepare("SELECT COUNT(*), COALESCE(SUM(cents), 0), COALESCE(SUM(chips), 0) FROM balances");
+    q.Step();
+    return {q.Int(0), q.Int(1), q.Int(2)};
+  }
+
+  void Ping() override {
+    Query q = mDb.Prepare("SELECT version FROM schema_version");
+    if (!q.Step()) throw StoreError("the database has no schema version");
+  }
+
+  std::uint64_t SharedSeed(std::uint64_t offered) override {
+    // SQLite's integers are signed 64-bit: the seed is kept as its bit pattern.
+    mDb.Prepare("INSERT OR IGNORE INTO shared_seed (id, seed) VALUES (1, ?)")
+        .Bind(static_cast<std::int64_t>(offered))
+        .Run();
+    Query q = mDb.Prepare("SELECT seed FROM shared_seed WHERE id = 1");
+    q.Step();
+    return static_cast<std::uint64_t>(q.Int(0));
+  }
+
   void InsertLottoDraw(const LottoDrawRecord& d) override {
     mDb.Prepare("INSERT OR IGNORE INTO lotto_draws (day, numbers, made_at) VALUES (?, ?, ?)")
         .Bind(d.day)
@@ -698,6 +729,9 @@ struct WriteJob {
 }  // namespace
 
 struct SqliteStore::Impl {
+  explicit Impl(const SqliteStore& store) : owner(store) {}
+
+  const SqliteStore& owner;  ///< told each commit's time
   std::unique_ptr<SqliteDb> writer;
   std::vector<std::unique_ptr<SqliteDb>> readers;
   std::vector<SqliteDb*> idleReaders;
@@ -742,7 +776,9 @@ struct SqliteStore::Impl {
           writer->Exec("RELEASE write_job");
         }
       }
+      const auto commitStart = std::chrono::steady_clock::now();
       writer->Exec("COMMIT");
+      owner.Committed(std::chrono::duration<double>(std::chrono::steady_clock::now() - commitStart).count());
     } catch (...) {
       groupError = std::current_exception();
       try {
@@ -762,7 +798,7 @@ struct SqliteStore::Impl {
   }
 };
 
-SqliteStore::SqliteStore(const std::string& path, int readers) : mImpl(std::make_unique<Impl>()) {
+SqliteStore::SqliteStore(const std::string& path, int readers) : mImpl(std::make_unique<Impl>(*this)) {
   if (path != ":memory:") MakePrivate(path);
   mImpl->writer = std::make_unique<SqliteDb>(path);
   Configure(*mImpl->writer);
