@@ -35,6 +35,12 @@ FruitPanel& FruitPanel::Build(engine::GameObject& canvas) {
   engine::GameObject& card = frame.card;
   panel.backBtn = &ui_kit::CloseButton(card, "Back");
   panel.header = &ui_kit::Label(card, "Header", "", {0, 350}, {300, 50}, 34, ui_kit::kInk);
+  BuildSlots(card, panel.slots);
+  panel.redeemBtn = &ui_kit::TextButton(card, "Redeem", "string_door_redeem", {0, -420}, {360, 96});
+  return panel;
+}
+
+void FruitPanel::BuildSlots(engine::GameObject& card, std::array<engine::GameObject*, kKinds>& slots) {
   engine::GameObject& grid = ui_kit::Element(card, "Grid", {0, -20}, {600, 600});
   for (int i = 0; i < kKinds; ++i) {
     engine::Image& slot = ui_kit::Box(grid, "Slot" + std::to_string(i + 1),
@@ -44,10 +50,20 @@ FruitPanel& FruitPanel::Build(engine::GameObject& canvas) {
     ui_kit::Label(slot.Object(), kPictureName, std::string(Pictures()[static_cast<std::size_t>(i)]), {0, 8},
                   {80, 80}, 60);
     ui_kit::Label(slot.Object(), kCountName, "", {30, -38}, {60, 28}, 22, ui_kit::kMutedInk);
-    panel.slots[static_cast<std::size_t>(i)] = &slot.Object();
+    slots[static_cast<std::size_t>(i)] = &slot.Object();
   }
-  panel.redeemBtn = &ui_kit::TextButton(card, "Redeem", "string_door_redeem", {0, -420}, {360, 96});
-  return panel;
+}
+
+void FruitPanel::ShowSlot(engine::GameObject& slot, int count) {
+  slot.FindChild(kPictureName)->SetActive(count > 0);
+  slot.FindChild(kCountName)->GetComponent<engine::Text>()->SetText(std::to_string(count));
+}
+
+std::string FruitPanel::HeaderText(int collected) {
+  std::string text(kHeaderFormat);
+  text.replace(text.find("{0}"), 3, std::to_string(collected));
+  text.replace(text.find("{1}"), 3, std::to_string(kKinds));
+  return text;
 }
 
 void FruitPanel::OnInit() {
@@ -67,16 +83,9 @@ void FruitPanel::OnShow() { Refresh(); }
 
 void FruitPanel::Refresh() {
   economy::StateMachine* machine = PlayerDataServer::GetStateMachine(GetApp());
-  for (int i = 0; i < kKinds; ++i) {
-    int count = machine ? machine->GetFruitAmount(i) : 0;
-    engine::GameObject& slot = *slots[static_cast<std::size_t>(i)];
-    slot.FindChild(kPictureName)->SetActive(count > 0);
-    slot.FindChild(kCountName)->GetComponent<engine::Text>()->SetText(std::to_string(count));
-  }
-  std::string text(kHeaderFormat);
-  text.replace(text.find("{0}"), 3, std::to_string(machine ? machine->GetFruitsCount() : 0));
-  text.replace(text.find("{1}"), 3, std::to_string(kKinds));
-  header->SetText(text);
+  for (int i = 0; i < kKinds; ++i)
+    ShowSlot(*slots[static_cast<std::size_t>(i)], machine ? machine->GetFruitAmount(i) : 0);
+  header->SetText(HeaderText(machine ? machine->GetFruitsCount() : 0));
 }
 
 std::string FruitPanel::RedeemMessage() const {

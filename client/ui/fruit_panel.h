@@ -2,6 +2,7 @@
 // The fruit collection: 25 slots in fruit order, each with its count and,
 // once collected, its picture; the header counts the kinds collected.
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "client/framework/panel_base.h"
@@ -23,6 +24,12 @@ class FruitPanel : public PanelBase {
   engine::GameObject* backBtn = nullptr;
 
   static FruitPanel& Build(engine::GameObject& canvas);
+  /// The grid of 25 slots on `card` (the single mode's collection looks the same).
+  static void BuildSlots(engine::GameObject& card, std::array<engine::GameObject*, kKinds>& slots);
+  /// A slot shows `count`, and its picture only while the count is positive.
+  static void ShowSlot(engine::GameObject& slot, int count);
+  /// The header: `collected`, "/" and 25.
+  static std::string HeaderText(int collected);
   void Refresh();
   /// The redeem button's toast.
   std::string RedeemMessage() const;

@@ -36,7 +36,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/text.h"
-#include "tests/e2e/screens_shot.h"
+#include "tests/e2e/screen_checks.h"
 #include "tests/net/net_fixture.h"
 #include "tests/support/real_window.h"
 #include "tests/support/temp_folder.h"
@@ -62,7 +62,7 @@ class PanelScreens : public testing::Test {
     GameConfig::Apply(*app, settings);
     NetClock::Of(*app).SetSource([this] { return nettest::kClockStart + std::llround(app->Time().RealTime()); });
     WireLanguageAndPanels(*app, "");
-    grabber = std::make_unique<screens::FrameGrabber>(*app);
+    checks = std::make_unique<screens::ScreenChecks>(*app);
   }
 
   engine::FakeHttpClient::Rule& On(std::string path) {
@@ -104,38 +104,12 @@ class PanelScreens : public testing::Test {
     PanelMgr::HidePanel(panel);
     Run(0.5);
   }
-  Shot Photograph(const std::string& name) {
-    const std::string path = (screens::ArtifactDir() / name).string();
-    EXPECT_TRUE(grabber->Grab(path)) << "could not save " << path;
-    std::cout << "screenshot: " << path << std::endl;
-    Shot shot = screens::LoadPng(path);
-    EXPECT_EQ(shot.width, 720) << path;
-    EXPECT_EQ(shot.height, 1280) << path;
-    return shot;
-  }
-  Rect Box(const GameObject& object) {
-    return screens::ScreenRectOf(object, app->Get<engine::RenderService>().Backend().OutputSize());
-  }
-  /// The label is on screen, inside the window, and its glyphs are drawn in its own colour.
+  Shot Photograph(const std::string& name) { return checks->Photograph(name); }
+  Rect Box(const GameObject& object) { return checks->Box(object); }
   void ExpectDrawn(const Shot& shot, const engine::Text* text, int minPixels = 30) {
-    ASSERT_NE(text, nullptr);
-    SCOPED_TRACE(text->Object().Name() + " \"" + text->GetText() + "\"");
-    EXPECT_TRUE(text->Object().ActiveInHierarchy());
-    const Rect box = Box(text->Object());
-    EXPECT_TRUE(box.x >= 0 && box.y >= 0 && box.x + box.w <= 720 && box.y + box.h <= 1280) << Describe(box);
-    const Rgb ink = Rgb::Of(text->GetColor());
-    EXPECT_GE(shot.Count(box, [&](Rgb c) { return c.Near(ink, 40); }), minPixels)
-        << "not drawn in " << ink << " in " << Describe(box);
+    checks->ExpectDrawn(shot, text, minPixels);
   }
-  /// The element's rect is mostly `colour` (a button's face, a card).
-  void ExpectFilled(const Shot& shot, const GameObject& object, Rgb colour) {
-    SCOPED_TRACE(object.Name());
-    EXPECT_TRUE(object.ActiveInHierarchy());
-    const Rect box = Box(object);
-    const int area = int(box.w) * int(box.h);
-    EXPECT_GT(shot.Count(box, [&](Rgb c) { return c.Near(colour, 30); }), area / 3)
-        << Describe(box) << " centre " << shot.At({box.x + box.w / 2, box.y + box.h / 2});
-  }
+  void ExpectFilled(const Shot& shot, const GameObject& object, Rgb colour) { checks->ExpectFilled(shot, object, colour); }
   static const engine::Text* Title(PanelBase& panel) {
     GameObject* title = panel.Object().FindInDescendants("Title");
     return title ? title->GetComponent<engine::Text>() : nullptr;
@@ -160,7 +134,7 @@ class PanelScreens : public testing::Test {
   pegtest::TempFolder folder;
   std::unique_ptr<engine::App> app;
   engine::FakeHttpClient* fake = nullptr;
-  std::unique_ptr<screens::FrameGrabber> grabber;
+  std::unique_ptr<screens::ScreenChecks> checks;
   MainPanels* panels = nullptr;
 };
 

@@ -14,52 +14,19 @@
 #include "engine/render/render_service.h"
 #include "engine/ui/rect_transform.h"
 #include "client/ui/ui_kit.h"
+#include "tests/ui/text_fit.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {
 
 using ::testing::IsEmpty;
 
-/// A text shown in `label`'s box: the key's text with "###" replaced by `value`, then `suffix`.
-struct Placement {
-  std::string key;
-  const engine::Text* label;
-  std::string value;
-  std::string suffix;
-};
+using uitest::Placement;
 
 class TextFitTest : public uitest::PanelsTest {
  protected:
-  /// One line per text that does not fit: the key, the language, the size it needs and its box.
   std::vector<std::string> Overflows(const std::vector<Placement>& placements) {
-    engine::Renderer& renderer = app.Get<engine::RenderService>().Backend();
-    const LanguageConfig& table = *LanguageManager::Instance(app)->Table();
-    std::vector<std::string> overflows;
-    for (const Placement& p : placements) {
-      const LanguageItem* item = table.Find(p.key);
-      if (!item) {
-        overflows.push_back(p.key + ": not in the table");
-        continue;
-      }
-      const engine::Rect box = engine::RectTransform::Of(p.label->Object()).CanvasRect();
-      engine::TextStyle style;
-      style.face = p.label->Face();
-      style.size = p.label->FontSize();
-      style.wrap = p.label->Wrap();
-      for (Language language : kAllLanguages) {
-        std::string text = item->Text(language);
-        if (std::size_t at = text.find(LanguageManager::kMark); at != std::string::npos)
-          text.replace(at, LanguageManager::kMark.size(), p.value);
-        text += p.suffix;
-        const engine::Vec2 size = renderer.MeasureText(style, text, style.wrap ? box.w : 0);
-        if (size.x > box.w + 0.5f || size.y > box.h + 0.5f)
-          overflows.push_back(p.key + " " + std::string(LanguageColumn(language)) + " \"" + text + "\" needs " +
-                              std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)) + " in " +
-                              p.label->Object().Name() + " " + std::to_string(int(box.w)) + "x" +
-                              std::to_string(int(box.h)));
-      }
-    }
-    return overflows;
+    return uitest::Overflows(app, placements);
   }
   const engine::Text* ToastLabel() {
     return panels->toast->Object().FindChild(Toast::kTextName)->GetComponent<engine::Text>();
@@ -68,13 +35,9 @@ class TextFitTest : public uitest::PanelsTest {
 
 TEST_F(TextFitTest, EveryLabelOfThePanelsFitsItsBoxInEveryLanguage) {
   Enter();
-  std::vector<LocalTool*> tools;
-  panels->Object().GetComponentsInChildren<LocalTool>(tools, /*includeInactive=*/true);
-  AdPanel::Get(app).Object().GetComponentsInChildren<LocalTool>(tools, true);
-  std::vector<Placement> placements;
-  for (LocalTool* tool : tools)
-    if (tool->Settings().text_Target && !tool->Settings().text_key.empty())
-      placements.push_back({tool->Settings().text_key, tool->Settings().text_Target, "", ""});
+  std::vector<Placement> placements = uitest::KeyedLabels(panels->Object());
+  std::vector<Placement> adLabels = uitest::KeyedLabels(AdPanel::Get(app).Object());
+  placements.insert(placements.end(), adLabels.begin(), adLabels.end());
   ASSERT_GE(placements.size(), 25u);  // the collection found the panels' labels
   EXPECT_THAT(Overflows(placements), IsEmpty());
 }
