@@ -1,6 +1,7 @@
 // The single mode's panels in a real window under Xvfb (software renderer)
 // over a plain background: the goal panel, the result panel with 0 to 3
-// stars, the menu, the skin shop, the fruits and both leaderboards. Each
+// stars, the menu, the skin shop, the fruits and both leaderboards, and the
+// goal and a result in Japanese and Russian. Each
 // picture is checked for its elements and kept in the build tree's
 // artifacts/ folder.
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include "client/data/data_manager.h"
 #include "client/framework/panel_mgr.h"
+#include "client/i18n/language_manager.h"
 #include "client/single/m_game_data.h"
 #include "client/single/m_pictures.h"
 #include "client/single/panels/m_fruit_panel.h"
@@ -242,6 +244,36 @@ TEST_F(MPanelScreens, TheMenuTheShopTheFruitsAndTheLeaderboards) {
     }
     checks->ExpectDrawn(shot, rank.ownRow.number, 8);
     checks->ExpectDrawn(shot, rank.ownRow.name, 15);
+  }
+}
+
+TEST_F(MPanelScreens, TheGoalAndTheResultInJapaneseAndRussian) {
+  const std::pair<Language, const char*> languages[] = {{Language::JP, "ja"}, {Language::RUS, "ru"}};
+  for (auto [language, tag] : languages) {
+    SCOPED_TRACE(tag);
+    LanguageManager::Apply(*app, language);
+    MGoalPanel& goal = *Panels().goal;
+    goal.Close();
+    Run(0.5);
+    goal.Show(12, MGridShape::GridP);
+    Run(0.8);
+    Shot shot = checks->Photograph(std::string("single_goal_") + tag + ".png");
+    for (const engine::Text* text : std::initializer_list<const engine::Text*>{Find(goal, "Title"), goal.stageLabel, goal.goalLabel, Find(goal, "Hint")}) {
+      EXPECT_EQ(text->GetText().find("string_"), std::string::npos) << text->GetText();
+      checks->ExpectDrawn(shot, text, 20);
+    }
+    EXPECT_NE(goal.goalLabel->GetText().find('8'), std::string::npos) << goal.goalLabel->GetText();
+    goal.Close();
+    Run(0.5);
+    FinishStage(8, 6000);
+    MStageResult& success = *Panels().success;
+    ASSERT_TRUE(success.isShow);
+    shot = checks->Photograph(std::string("single_result_") + tag + ".png");
+    for (const engine::Text* text : std::initializer_list<const engine::Text*>{Find(success, "Title"), success.stageLabel, Find(success, "Hint")})
+      checks->ExpectDrawn(shot, text, 20);
+    ExpectStars(shot, success, 2);
+    success.Close();
+    Run(0.5);
   }
 }
 
