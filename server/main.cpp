@@ -1,5 +1,5 @@
 // pegfall-server: the game API and the administration server on two ports,
-// SQLite in the data folder; "ops" reads and amends that database.
+// SQLite in the data folder or PostgreSQL; "ops" reads and amends that database.
 #include <CLI/CLI.hpp>
 #include <spdlog/spdlog.h>
 
@@ -12,7 +12,7 @@
 #include "server/ops/cash_ops.h"
 #include "server/ops/ops_commands.h"
 #include "server/server_app.h"
-#include "server/store/sqlite/sqlite_store.h"
+#include "server/store/open_store.h"
 
 namespace {
 
@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
   CLI::App cli{
       "pegfall-server: the pegfall game API and administration server.\n"
       "Serves until SIGINT or SIGTERM, printing the two base URLs once listening.\n"
-      "The database lives in the data folder (config database.file, relative to --data-dir)."};
+      "The database lives in the data folder (config database.file, relative to --data-dir),\n"
+      "or in PostgreSQL (config database.backend \"postgres\")."};
   Flags flags;
   cli.add_option("--config", flags.configFile, "configuration file (server/config/default.json holds the defaults)")
       ->required()
@@ -134,7 +135,8 @@ int main(int argc, char** argv) {
     spdlog::set_level(spdlog::level::from_str(flags.logLevel));
     if (!*ops) return Serve(flags);
     const ServerConfig config = ReadConfig(flags);
-    SqliteStore store(DatabasePath(config, flags.dataDir).string(), 1);
+    const std::unique_ptr<Store> opened = OpenStore(config.database, flags.dataDir, 1);
+    Store& store = *opened;
     SystemClock clock;
     if (*players) ops::ListPlayers(store, std::cout, limit, offset);
     if (*balance) return ops::ShowBalance(store, std::cout, user) ? 0 : 1;

@@ -1,6 +1,5 @@
 #include "server/server_app.h"
 
-#include <algorithm>
 #include <charconv>
 #include <chrono>
 
@@ -15,13 +14,10 @@
 #include "server/health/health_probe.h"
 #include "server/http/http_server.h"
 #include "server/metrics/server_metrics.h"
-#include "server/store/sqlite/sqlite_store.h"
+#include "server/store/open_store.h"
 
 namespace pegfall::server {
 namespace {
-
-// Reads are short and few (configs, messages, lotto); a handful of connections serve them.
-constexpr int kReaders = 4;
 
 std::uint64_t RandomSeed() {
   const std::string hex = RandomHex(8);
@@ -74,25 +70,19 @@ std::string Url(const std::string& host, std::uint16_t port) {
 
 }  // namespace
 
-std::filesystem::path DatabasePath(const ServerConfig& config, const std::filesystem::path& dataDir) {
-  const std::filesystem::path file(config.databaseFile);
-  return file.is_absolute() ? file : dataDir / file;
-}
-
 // Members are destroyed in reverse: the listeners stop before the APIs and the store go.
 struct ServerApp::Impl {
   Impl(ServerConfig serverConfig, const std::filesystem::path& dataDir, const Clock& serverClock)
       : config(std::move(serverConfig)),
         clock(serverClock),
-        store((CreatePrivateFolder(dataDir), DatabasePath(config, dataDir).string()),
-              std::min(config.http.dbWorkers, kReaders)),
-        context(config, store, clock, StartSeed(config.seed, store), config.seed != 0 ? 0 : RandomSeed()),
+        store((CreatePrivateFolder(dataDir), OpenStore(config.database, dataDir, config.http.dbWorkers))),
+        context(config, *store, clock, StartSeed(config.seed, *store), config.seed != 0 ? 0 : RandomSeed()),
         game(context),
-        admin(config, store, clock),
-        courier(store, config.cashOut, clock),
-        health(store, clock),
+        admin(config, *store, clock),
+        courier(*store, config.cashOut, clock),
+        health(*store, clock),
         http(config.http.ioThreads, config.http.dbWorkers) {
-    store.SetCommitListener([this](double seconds) { metrics.ObserveCommit(seconds); });
+    store->SetCommitListener([this](double seconds) { metrics.ObserveCommit(seconds); });
     admin.ServeMetrics([this] { return MetricsPage(); });
   }
 
@@ -117,7 +107,7 @@ struct ServerApp::Impl {
     gauges.adminConnections = http.OpenConnections(kAdminListener);
     try {
       LedgerTotals totals;
-      store.Read([&](StoreTx& tx) { totals = tx.Totals(); });
+      store->Read([&](StoreTx& tx) { totals = tx.Totals(); });
       gauges.ledgerRead = true;
       gauges.players = totals.players;
       gauges.cents = totals.cents;
@@ -131,7 +121,7 @@ struct ServerApp::Impl {
   ServerConfig config;
   const Clock& clock;
   ServerMetrics metrics;
-  SqliteStore store;
+  std::unique_ptr<Store> store;
   GameContext context;
   GameApi game;
   AdminApi admin;
@@ -179,7 +169,7 @@ std::string ServerApp::ApiUrl() const { return Url(mImpl->config.api.host, mImpl
 std::string ServerApp::AdminUrl() const { return Url(mImpl->config.admin.host, mImpl->adminPort); }
 std::uint16_t ServerApp::ApiPort() const { return mImpl->apiPort; }
 std::uint16_t ServerApp::AdminPort() const { return mImpl->adminPort; }
-Store& ServerApp::GetStore() { return mImpl->store; }
+Store& ServerApp::GetStore() { return *mImpl->store; }
 const ServerConfig& ServerApp::Config() const { return mImpl->config; }
 
 }  // namespace pegfall::server

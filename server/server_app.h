@@ -38,7 +38,4 @@ class ServerApp {
   std::unique_ptr<Impl> mImpl;
 };
 
-/// The database file of `config` in `dataDir`.
-std::filesystem::path DatabasePath(const ServerConfig& config, const std::filesystem::path& dataDir);
-
 }  // namespace pegfall::server

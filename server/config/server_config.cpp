@@ -12,6 +12,7 @@
 
 #include "rules/state_codec.h"
 #include "server/http/client_address.h"
+#include "server/store/postgres/pg_connection.h"
 
 namespace pegfall::server {
 namespace {
@@ -469,9 +470,28 @@ ServerConfig ParseServerConfig(std::string_view jsonText) {
   }
 
   const Node database = root.At("database");
-  database.Only({"file"});
-  config.databaseFile = database.At("file").Text();
-  if (config.databaseFile.empty()) database.At("file").Fail("must name a file");
+  database.Only({"backend", "file", "postgres"});
+  // Without "backend", a configuration written before PostgreSQL was served keeps SQLite.
+  const std::string backend = database.Value().contains("backend") ? database.At("backend").Text() : "sqlite";
+  if (backend == "sqlite") {
+    config.database.backend = DatabaseBackend::Sqlite;
+    config.database.file = database.At("file").Text();
+    if (config.database.file.empty()) database.At("file").Fail("must name a file");
+  } else if (backend == "postgres") {
+    config.database.backend = DatabaseBackend::Postgres;
+    const Node postgres = database.At("postgres");
+    postgres.Only({"connection", "password_env", "password_file"});
+    PostgresSettings& pg = config.database.postgres;
+    pg.connection = postgres.At("connection").Text();
+    if (const std::string problem = ConnectionStringProblem(pg.connection); !problem.empty()) {
+      postgres.At("connection").Fail(problem);
+    }
+    if (postgres.Value().contains("password_env")) pg.passwordEnv = postgres.At("password_env").Text();
+    if (postgres.Value().contains("password_file")) pg.passwordFile = postgres.At("password_file").Text();
+    if (!pg.passwordEnv.empty() && !pg.passwordFile.empty()) postgres.Fail("give password_env or password_file, not both");
+  } else {
+    database.At("backend").Fail("expected \"sqlite\" or \"postgres\"");
+  }
 
   const Node security = root.At("security");
   security.Only({"signing_key", "admin_authorization", "timestamp_window_seconds", "token_lifetime_days",

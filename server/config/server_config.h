@@ -17,6 +17,7 @@
 #include "server/game/facebook_verifier.h"
 #include "server/game/game_rules.h"
 #include "server/game/outcome_generator.h"
+#include "server/store/database_settings.h"
 
 namespace pegfall::server {
 
@@ -81,7 +82,7 @@ struct ServerConfig {
   ListenAddress api{"127.0.0.1", 8700};
   ListenAddress admin{"127.0.0.1", 8701};
   HttpSettings http;
-  std::string databaseFile = "pegfall.sqlite3";  ///< relative paths are taken in the data folder
+  DatabaseSettings database;
   SecuritySettings security;
   std::uint64_t seed = 0;  ///< 0: a random seed at each start
   std::string bundleId;

@@ -3,6 +3,7 @@
 #include "server/game/api_protocol.h"
 #include "server/ops/ops_commands.h"
 #include "tests/server/api_fixture.h"
+#include "tests/server/store_backends.h"
 
 namespace pegfall::server::test {
 namespace {
@@ -10,10 +11,13 @@ namespace {
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
 
-class SyncTest : public ApiTest {
+class SyncFixture : public ApiTest {
  protected:
-  void SetUp() override {
-    ApiTest::SetUp();
+  void StartOn(Backend backend) {
+    home = std::make_unique<StoreHome>(backend);
+    ServerConfig c = DefaultConfig();
+    c.database = home->Settings();
+    Start(std::move(c));
     player = Guest("device-1");
     session = std::make_unique<SessionPlayer>(SessionFor(player));
   }
@@ -24,11 +28,23 @@ class SyncTest : public ApiTest {
     return std::stoll(reply.Data().at("game_info").at("last_change").get<std::string>());
   }
 
+  std::unique_ptr<StoreHome> home;
   Player player;
   std::unique_ptr<SessionPlayer> session;
 };
 
-TEST_F(SyncTest, ABatchIsBookedAtTheServersFiguresAndTheQueuesAreRefilled) {
+// Every case on both backends.
+class SyncTest : public SyncFixture, public ::testing::WithParamInterface<Backend> {
+ protected:
+  void SetUp() override {
+    PEGFALL_NEEDS_BACKEND(GetParam());
+    StartOn(GetParam());
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, SyncTest, ::testing::Values(Backend::Sqlite, Backend::Postgres), BackendName);
+
+TEST_P(SyncTest, ABatchIsBookedAtTheServersFiguresAndTheQueuesAreRefilled) {
   const Batch batch = session->Play(100, clock.NowSeconds());
   const ApiReply reply = SyncBatches({batch});
   ASSERT_EQ(reply.code, 0) << reply.body;
@@ -48,7 +64,7 @@ TEST_F(SyncTest, ABatchIsBookedAtTheServersFiguresAndTheQueuesAreRefilled) {
   EXPECT_EQ(Ledger(player)[0].changeEnd, 100);
 }
 
-TEST_F(SyncTest, ABatchSentTwiceIsBookedOnce) {
+TEST_P(SyncTest, ABatchSentTwiceIsBookedOnce) {
   const Batch batch = session->Play(60, clock.NowSeconds());
   const ApiReply first = SyncBatches({batch});
   ASSERT_EQ(first.code, 0) << first.body;
@@ -62,7 +78,7 @@ TEST_F(SyncTest, ABatchSentTwiceIsBookedOnce) {
   EXPECT_THAT(Ledger(player), SizeIs(1));
 }
 
-TEST_F(SyncTest, OverlappingRangesBookOnlyTheNewPart) {
+TEST_P(SyncTest, OverlappingRangesBookOnlyTheNewPart) {
   const Batch a = session->Play(50, clock.NowSeconds());
   const Batch b = session->Play(50, clock.NowSeconds());
   ASSERT_EQ(SyncBatches({a}).code, 0);
@@ -80,7 +96,7 @@ TEST_F(SyncTest, OverlappingRangesBookOnlyTheNewPart) {
   EXPECT_THAT(Discrepancies(player), IsEmpty());
 }
 
-TEST_F(SyncTest, AGapIsRefusedAndChangesNothing) {
+TEST_P(SyncTest, AGapIsRefusedAndChangesNothing) {
   const Batch a = session->Play(40, clock.NowSeconds());
   const Batch b = session->Play(40, clock.NowSeconds());
   const ApiReply gap = SyncBatches({b});
@@ -91,7 +107,7 @@ TEST_F(SyncTest, AGapIsRefusedAndChangesNothing) {
   ASSERT_EQ(SyncBatches({a, b}).code, 0);  // sent with what it lacked, it is taken
 }
 
-TEST_F(SyncTest, AClaimAboveWhatTheCommandsEarnIsBookedAtTheServersFigure) {
+TEST_P(SyncTest, AClaimAboveWhatTheCommandsEarnIsBookedAtTheServersFigure) {
   const Batch batch = session->Play(100, clock.NowSeconds());
   ParamMap params = SessionPlayer::SyncParams({batch});
   params["money_change"] = Json{{"100", static_cast<double>(batch.cents + 5000) / 100}}.dump();
@@ -120,7 +136,10 @@ struct Impossible {
   int code;
 };
 
-class SyncRefuses : public SyncTest, public ::testing::WithParamInterface<Impossible> {};
+class SyncRefuses : public SyncFixture, public ::testing::WithParamInterface<Impossible> {
+ protected:
+  void SetUp() override { StartOn(Backend::Sqlite); }
+};
 
 TEST_P(SyncRefuses, AnImpossibleCommandAndStoresNothing) {
   const Impossible& c = GetParam();
@@ -154,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Impossible{"pass_slot_five", "35a", 1, api::kBadCommand}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SyncTest, ParametersThatCannotBeReadAreRefused) {
+TEST_P(SyncTest, ParametersThatCannotBeReadAreRefused) {
   const std::vector<ParamMap> bad{
       {{"change_begin", "1"}, {"change_end", "1"}, {"command", "1a"}, {"money_change", "{}"}},
       {{"change_begin", "x"}, {"change_end", "1"}, {"command", "1a"}, {"money_change", "{}"}, {"chips_change", "{}"}},
@@ -174,7 +193,7 @@ TEST_F(SyncTest, ParametersThatCannotBeReadAreRefused) {
   EXPECT_THAT(Ledger(player), IsEmpty());
 }
 
-TEST_F(SyncTest, ARandomSessionOfThousandsOfChangesKeepsTheLedgerWhole) {
+TEST_P(SyncTest, ARandomSessionOfThousandsOfChangesKeepsTheLedgerWhole) {
   std::int64_t cents = 0;
   std::int64_t chips = 0;
   std::vector<Batch> unconfirmed;
@@ -205,7 +224,7 @@ TEST_F(SyncTest, ARandomSessionOfThousandsOfChangesKeepsTheLedgerWhole) {
   EXPECT_TRUE(ops::ShowBalance(app->GetStore(), out, player.UserId())) << out.str();
 }
 
-TEST_F(SyncTest, ALoginAppliesItsCachedShotOnce) {
+TEST_P(SyncTest, ALoginAppliesItsCachedShotOnce) {
   const Batch batch = session->Play(80, clock.NowSeconds());
   const ParamMap shot{{"sync_data", SessionPlayer::CachedShot({batch})}};
   const ApiReply login = AutoLogin(player, shot);
@@ -222,7 +241,7 @@ TEST_F(SyncTest, ALoginAppliesItsCachedShotOnce) {
   EXPECT_EQ(broken.Data()["game_info"]["last_change"], "80");
 }
 
-TEST_F(SyncTest, TheDaysAllowancesReturnWhenTheNextDayBegins) {
+TEST_P(SyncTest, TheDaysAllowancesReturnWhenTheNextDayBegins) {
   const std::string& stage = player.login["game_info"]["desktop_stage"];
   const ApiReply spent = Sync(player, {{"change_begin", "1"}, {"change_end", "1"}, {"command", "2ac"},
                                        {"money_change", R"({"1":0})"}, {"chips_change", R"({"1":0})"}});

@@ -72,8 +72,40 @@ INSTANTIATE_TEST_SUITE_P(
         BadConfig{"reward_text", "/client_config/reward_configs", Json::object(), "filled in by the server"},
         BadConfig{"proxy_name", "/http/trusted_proxies", Json::array({"10.0.0.1", "balancer.local"}),
                   "config.http.trusted_proxies[1]: expected a numeric IP address"},
-        BadConfig{"metrics_token", "/security/metrics_token", "short", "config.security.metrics_token: must be 32"}),
+        BadConfig{"metrics_token", "/security/metrics_token", "short", "config.security.metrics_token: must be 32"},
+        BadConfig{"backend", "/database/backend", "mysql", "config.database.backend: expected \"sqlite\" or \"postgres\""},
+        BadConfig{"postgres_missing", "/database/backend", "postgres", "config.database.postgres: missing"},
+        BadConfig{"password_keyword", "/database",
+                  Json{{"backend", "postgres"}, {"postgres", {{"connection", "host=db user=pegfall password=secret"}}}},
+                  "config.database.postgres.connection: holds a password"},
+        BadConfig{"password_uri", "/database",
+                  Json{{"backend", "postgres"}, {"postgres", {{"connection", "postgresql://pegfall:secret@db/pegfall"}}}},
+                  "config.database.postgres.connection: holds a password"},
+        BadConfig{"connection_text", "/database",
+                  Json{{"backend", "postgres"}, {"postgres", {{"connection", "host"}}}},
+                  "config.database.postgres.connection: "},
+        BadConfig{"two_passwords", "/database",
+                  Json{{"backend", "postgres"},
+                       {"postgres", {{"connection", "host=db"}, {"password_env", "PW"}, {"password_file", "pw"}}}},
+                  "give password_env or password_file, not both"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ServerConfig, TheDatabaseIsSqliteUnlessPostgresIsChosen) {
+  Json document = Json::parse(test::DefaultConfigText());
+  EXPECT_EQ(ParseServerConfig(document.dump()).database.backend, DatabaseBackend::Sqlite);
+  document["database"] = Json{{"file", "old.sqlite3"}};  // written before there was a choice
+  const ServerConfig old = ParseServerConfig(document.dump());
+  EXPECT_EQ(old.database.backend, DatabaseBackend::Sqlite);
+  EXPECT_EQ(old.database.file, "old.sqlite3");
+  document["database"] = Json{
+      {"backend", "postgres"},
+      {"postgres", {{"connection", "host=db port=5433 dbname=pegfall user=pegfall"}, {"password_env", "PG_PW"}}}};
+  const ServerConfig pg = ParseServerConfig(document.dump());
+  EXPECT_EQ(pg.database.backend, DatabaseBackend::Postgres);
+  EXPECT_EQ(pg.database.postgres.connection, "host=db port=5433 dbname=pegfall user=pegfall");
+  EXPECT_EQ(pg.database.postgres.passwordEnv, "PG_PW");
+  EXPECT_EQ(pg.database.postgres.passwordFile, "");
+}
 
 TEST(ServerConfig, ProxiesAndTheMetricsTokenMayBeLeftOutOrGiven) {
   EXPECT_TRUE(test::DefaultConfig().http.trustedProxies.empty());

@@ -10,11 +10,10 @@
 #include <thread>
 
 #include "server/core/clock.h"
-#include "server/store/sqlite/sqlite_store.h"
 #include "server/testing/server_process.h"
 #include "server/testing/session_player.h"
 #include "server/testing/signed_client.h"
-#include "tests/server/server_test_support.h"
+#include "tests/server/store_backends.h"
 
 namespace pegfall::server::test {
 namespace {
@@ -35,8 +34,13 @@ struct Device {
   std::optional<Batch> inFlight;
 };
 
-class CrashTest : public ::testing::Test {
+class CrashTest : public ::testing::TestWithParam<Backend> {
  protected:
+  void SetUp() override {
+    PEGFALL_NEEDS_BACKEND(GetParam());
+    home = std::make_unique<StoreHome>(GetParam());
+  }
+
   ParamMap Common(const Device& d) const { return SignedClient::CommonParams(d.udid, clock.NowSeconds()); }
 
   void LogIn(SignedClient& client, Device& d) {
@@ -77,7 +81,7 @@ class CrashTest : public ::testing::Test {
     }
   }
 
-  test::TempDir dir;
+  std::unique_ptr<StoreHome> home;
   SystemClock clock;
   std::string key = testing::kSigningKey;
   std::mutex mutex;
@@ -85,14 +89,14 @@ class CrashTest : public ::testing::Test {
   int confirmed = 0;
 };
 
-TEST_F(CrashTest, KillingTheServerMidSyncLeavesEveryLedgerWhole) {
+TEST_P(CrashTest, KillingTheServerMidSyncLeavesEveryLedgerWhole) {
   constexpr int kDevices = 8;
   constexpr int kKills = 6;
   std::vector<Device> devices(kDevices);
 
   const auto check = [&] {
-    SqliteStore store((dir.Path() / "pegfall.sqlite3").string(), 1);
-    store.Read([&](StoreTx& tx) {
+    const std::unique_ptr<Store> store = home->Open(1);
+    store->Read([&](StoreTx& tx) {
       for (const Device& d : devices) {
         const std::optional<Account> account = tx.FindAccountByUdid(d.udid);
         ASSERT_TRUE(account);
@@ -148,7 +152,8 @@ TEST_F(CrashTest, KillingTheServerMidSyncLeavesEveryLedgerWhole) {
 
   testing::ServerProcessOptions quiet;
   quiet.logLevel = "error";
-  ServerProcess server(dir.Path(), quiet);
+  quiet.config = [&](nlohmann::ordered_json& config) { home->Configure(config); };
+  ServerProcess server(home->DataDir(), quiet);
   for (int kill = 1; kill <= kKills; ++kill) {
     server.Start();
     SignedClient client("127.0.0.1", server.ApiPort(), key);
@@ -176,6 +181,8 @@ TEST_F(CrashTest, KillingTheServerMidSyncLeavesEveryLedgerWhole) {
   server.Kill();
   check();
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, CrashTest, ::testing::Values(Backend::Sqlite, Backend::Postgres), BackendName);
 
 }  // namespace
 }  // namespace pegfall::server::test
