@@ -1,22 +1,17 @@
 #include "server/testing/server_process.h"
 
-#include <fcntl.h>
-#include <pthread.h>
-#include <sched.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
-extern char** environ;
+#include "server/testing/child_process.h"
 
 namespace pegfall::server::testing {
 namespace {
@@ -34,47 +29,6 @@ std::string ReadAll(const std::filesystem::path& path) {
 std::string Trimmed(std::string url) {
   while (!url.empty() && (url.back() == '\r' || url.back() == ' ')) url.pop_back();
   return url;
-}
-
-// Starts the server binary with `arguments`, its output into the file `outputPath`
-// (which nothing has to keep draining).
-pid_t Spawn(const std::vector<std::string>& arguments, const std::filesystem::path& outputPath,
-            const std::vector<int>& cpus) {
-  int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (output < 0) throw std::runtime_error("cannot create " + outputPath.string());
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
-  std::vector<std::string> args{PEGFALL_SERVER_BINARY};
-  args.insert(args.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  // posix_spawn has no affinity attribute; the child inherits the spawning
-  // thread's mask, so this thread wears the server's cores for the moment.
-  cpu_set_t own;
-  CPU_ZERO(&own);
-  const bool pin = !cpus.empty();
-  if (pin) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (int cpu : cpus) CPU_SET(cpu, &set);
-    if (pthread_getaffinity_np(pthread_self(), sizeof(own), &own) != 0 ||
-        pthread_setaffinity_np(pthread_self(), sizeof(set), &set) != 0) {
-      posix_spawn_file_actions_destroy(&actions);
-      close(output);
-      throw std::runtime_error("cannot pin the server to its cores");
-    }
-  }
-  pid_t pid = -1;
-  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  if (pin) pthread_setaffinity_np(pthread_self(), sizeof(own), &own);
-  posix_spawn_file_actions_destroy(&actions);
-  close(output);
-  if (spawned != 0) throw std::runtime_error("cannot start " + args[0]);
-  return pid;
 }
 
 }  // namespace
@@ -108,7 +62,7 @@ void ServerProcess::Start(std::uint16_t apiPort, std::uint16_t adminPort) {
                                 mOptions.logLevel};
   if (mOptions.seed) args.insert(args.end(), {"--seed", std::to_string(*mOptions.seed)});
   args.insert(args.end(), mOptions.arguments.begin(), mOptions.arguments.end());
-  mPid = Spawn(args, outputPath, mOptions.cpus);
+  mPid = SpawnChild(PEGFALL_SERVER_BINARY, args, outputPath, mOptions.cpus);
 
   // "pegfall-server: game API <url>" and "pegfall-server: administration <url>".
   std::string text;
@@ -144,9 +98,7 @@ void ServerProcess::Start(std::uint16_t apiPort, std::uint16_t adminPort) {
 
 void ServerProcess::Kill() {
   if (mPid > 0) {
-    kill(mPid, SIGKILL);
-    int status = 0;
-    waitpid(mPid, &status, 0);
+    KillChild(mPid);
     mPid = -1;
   }
 }
@@ -166,13 +118,9 @@ OpsResult ServerProcess::Ops(const std::vector<std::string>& arguments) const {
   std::vector<std::string> args{"--config", mConfig.string(), "--data-dir", mFolder.string(), "--log-level", "warn",
                                 "ops"};
   args.insert(args.end(), arguments.begin(), arguments.end());
-  pid_t pid = Spawn(args, outputPath, {});
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) throw std::runtime_error("lost the ops process");
-  }
+  const pid_t pid = SpawnChild(PEGFALL_SERVER_BINARY, args, outputPath);
   OpsResult result;
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.exitCode = WaitChild(pid);
   result.output = ReadAll(outputPath);
   return result;
 }

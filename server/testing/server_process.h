@@ -52,6 +52,8 @@ class ServerProcess {
   /// SIGTERM: the server finishes its requests and closes the database. False when it did not exit cleanly.
   bool Stop();
   bool Running() const { return mPid > 0; }
+  /// The running server's process id; -1 when it is not running.
+  pid_t Pid() const { return mPid; }
 
   /// Runs `pegfall-server ops <arguments>` on this server's configuration and database, and waits for it.
   OpsResult Ops(const std::vector<std::string>& arguments) const;
