@@ -46,9 +46,9 @@ std::string DatabasePassword(const PostgresSettings& settings, const std::filesy
 
 std::unique_ptr<Store> OpenStore(const DatabaseSettings& settings, const std::filesystem::path& dataDir, int threads) {
   if (settings.backend == DatabaseBackend::Postgres) {
-    // One connection for each request worker, and one for the outbox courier.
+    // One connection for each request worker, one for the outbox courier and one for the health probe.
     return std::make_unique<PostgresStore>(settings.postgres.connection, DatabasePassword(settings.postgres, dataDir),
-                                           threads + 1);
+                                           threads + 2);
   }
   return std::make_unique<SqliteStore>(DatabasePath(settings, dataDir).string(), std::min(threads, kSqliteReaders));
 }

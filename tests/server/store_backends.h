@@ -59,6 +59,13 @@ class PgTestDatabase {
   PgTestDatabase& operator=(const PgTestDatabase&) = delete;
 
   std::string Connection() const { return ClusterFile("connection") + " dbname=" + mName; }
+  /// Ends every other connection to this database, as a database restart would.
+  void DropConnections() const {
+    PgConnection admin = Admin();
+    admin.Prepare("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()")
+        .Bind(mName)
+        .Run();
+  }
   static std::string Password() { return ClusterFile("password"); }
   static std::string PasswordFile() { return ClusterFolder() + "/password"; }
   /// A connection of its own, for what the store does not offer (raw SQL).

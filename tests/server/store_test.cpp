@@ -482,5 +482,20 @@ TEST_P(StoreTest, TextsComeBackAsStored) {
   });
 }
 
+// The database went away and came back under the pooled connections: the next
+// requests find them dead before sending anything and connect again.
+TEST(PostgresStore, ComesBackAfterTheDatabaseDroppedItsConnections) {
+  PEGFALL_NEEDS_BACKEND(Backend::Postgres);
+  const test::StoreHome home(Backend::Postgres);
+  auto store = home.Open(2);
+  std::int64_t id = 0;
+  store->Write([&](StoreTx& tx) { id = tx.CreateAccount({"dev-1", 1, "US", "1", "{}", ""}); });
+  store->Read([&](StoreTx& tx) { EXPECT_TRUE(tx.FindAccount(id)); });
+  home.Postgres()->DropConnections();
+  store->Write([&](StoreTx& tx) { tx.AppendLedger({0, id, 1, 1, 5, 0, "sync", 2}); });
+  home.Postgres()->DropConnections();
+  store->Read([&](StoreTx& tx) { EXPECT_EQ(tx.GetBalance(id).cents, 5); });
+}
+
 }  // namespace
 }  // namespace pegfall::server

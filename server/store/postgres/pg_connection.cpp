@@ -92,9 +92,11 @@ PgConnection::~PgConnection() { PQfinish(mConn); }
 void PgConnection::Reconnect() {
   PQfinish(mConn);
   mStatements.clear();
-  // The configured string is expanded in place of "dbname"; what follows it wins over it.
-  std::vector<const char*> keys{"dbname", "client_encoding", "application_name"};
-  std::vector<const char*> values{mConnection.c_str(), "UTF8", "pegfall-server"};
+  // The configured string is expanded in place of "dbname": it wins over what
+  // comes before it (a time-out for a database that does not answer, unless it
+  // names its own) and loses to what follows.
+  std::vector<const char*> keys{"connect_timeout", "dbname", "client_encoding", "application_name"};
+  std::vector<const char*> values{"10", mConnection.c_str(), "UTF8", "pegfall-server"};
   if (!mPassword.empty()) {
     keys.push_back("password");
     values.push_back(mPassword.c_str());

@@ -26,6 +26,19 @@ void Rollback(PgConnection& db) {
   }
 }
 
+// Begins a transaction. A pooled connection the database dropped meanwhile (a
+// restart, an administrator, an idle time-out) shows here, before anything of
+// the request was sent, and is connected again.
+void Begin(PgConnection& db, const char* sql) {
+  try {
+    db.Exec(sql);
+  } catch (const StoreError&) {
+    if (!db.Broken()) throw;
+    db.Reconnect();
+    db.Exec(sql);
+  }
+}
+
 // Waits a little, more after each lost conflict, so the winner can commit first.
 void BackOff(int attempt) {
   thread_local std::minstd_rand jitter(std::random_device{}());
@@ -116,7 +129,7 @@ void PostgresStore::Write(const std::function<void(StoreTx&)>& work) {
   std::string keyTaken;  // the last run's taken key, as the database named it
   for (int attempt = 1;; ++attempt) {
     try {
-      (*db).Exec("BEGIN ISOLATION LEVEL SERIALIZABLE");
+      Begin(*db, "BEGIN ISOLATION LEVEL SERIALIZABLE");
       PgTx tx(*db);
       work(tx);
       const auto commitStart = std::chrono::steady_clock::now();
@@ -146,7 +159,7 @@ void PostgresStore::Write(const std::function<void(StoreTx&)>& work) {
 void PostgresStore::Read(const std::function<void(StoreTx&)>& work) {
   Impl::Lease db(*mImpl);
   try {
-    (*db).Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    Begin(*db, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     PgTx tx(*db);
     work(tx);
     (*db).Exec("COMMIT");
