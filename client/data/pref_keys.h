@@ -7,6 +7,8 @@
 namespace PrefKeys {
 
 inline constexpr std::string_view LocalLanguage = "LocalLanguage";          ///< int, −1: chosen `Language`
+/// int, 0: 1 once the player picked the language in the settings; the login's country then leaves it.
+inline constexpr std::string_view LanguagePicked = "LocalLanguagePicked";
 inline constexpr std::string_view PlayerAbData = "Zorbo_Player_AB_Data";    ///< text: PlayerAbTest as JSON
 inline constexpr std::string_view StateShotCache = "StateShotCache";        ///< text, "": last unconfirmed shot
 inline constexpr std::string_view GameServerUser = "game_server_user";      ///< int, −1: 999 after a login

@@ -11,6 +11,7 @@
 #include "client/framework/event_center.h"
 #include "client/framework/g_event_id.h"
 #include "client/framework/game_tools_ui.h"
+#include "client/i18n/language_manager.h"
 #include "client/framework/panel_mgr.h"
 #include "client/lotto/panel_kit.h"
 #include "client/net/player_data_server.h"
@@ -241,7 +242,7 @@ void DialPanel::OnAd() {
 void DialPanel::OnVideoClosed() {
   engine::App& app = GetApp();
   if (!AdManager::Get(app).isComplete()) {
-    GameTools::ShowTips(app, "string_ad_not_complete");
+    GameTools::ShowTips(app, LanguageManager::Text(app, "string_ad_not_complete"));
     return;
   }
   adShow = true;

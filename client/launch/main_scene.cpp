@@ -7,6 +7,7 @@
 #include "client/data/game_enums.h"
 #include "client/launch/main_mode_hooks.h"
 #include "client/net/net_bridge.h"
+#include "client/sdk/ad_panel.h"
 #include "client/slots/ab_slot.h"
 #include "client/slots/big_win_panel.h"
 #include "client/slots/slot_ball_streams.h"
@@ -28,6 +29,10 @@ void Install(engine::App& app) {
     variant = [&app](int value) { AB_Slot::SetAB(app, value); };
   if (auto& flag = NetBridge::Of(app).slotVariantFlag; !flag) flag = [&app] { return AB_Slot::AB(app); };
   BoardContext::Get(app).SetBigWin([&app](float dollars) { BigWinPanel::Show(app, dollars, CurrencyType::Dollar); });
+  // The ball offer's daily jackpot wins on the same banner.
+  AdPanel::Get(app).bigWinBanner = [&app](float amount, CurrencyType currency) {
+    BigWinPanel::Show(app, amount, currency);
+  };
   SlotBallStreams::Of(app).Bind([&app] { SkillManager::Get(app).Ball15For10s(); });
 }
 

@@ -7,8 +7,10 @@
 #include "client/board/xmas_controller.h"
 #include "client/dial/dial_panel.h"
 #include "client/i18n/language_manager.h"
+#include "client/i18n/local_tool.h"
 #include "client/launch/main_mode_hooks.h"
 #include "client/lotto/lotto_manager.h"
+#include "client/net/net_bridge.h"
 #include "client/ui/main_panels.h"
 
 namespace {
@@ -26,6 +28,7 @@ void ConnectXmas(engine::App& app, MainPanel& main) {
 
 void WireLanguageAndPanels(engine::App& app, std::string pictureFolder) {
   LanguageManager::Install(app, std::move(pictureFolder));
+  NetBridge::Of(app).localizeLabel = [](engine::Text& label, const std::string& key) { LocalTool::ForText(label, key); };
   MainModeHooks& hooks = MainModeHooks::Of(app);
   engine::App* owner = &app;
   hooks.localizedText = [owner](std::string_view key) -> std::optional<std::string> {

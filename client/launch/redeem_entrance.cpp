@@ -5,6 +5,7 @@
 #include "client/framework/panel_mgr.h"
 #include "client/net/net_bridge.h"
 #include "client/redeem/redeem_area.h"
+#include "client/sdk/facebook_panels.h"
 #include "client/ui/fruit_panel.h"
 #include "client/ui/main_panels.h"
 #include "client/ui/menu_panel.h"
@@ -35,6 +36,7 @@ void Install(engine::App& app) {
       [&app](const CashItem& item) {
         if (RedeemArea* a = RedeemArea::Of(app)) a->OpenCard(item);
       });
+  area->openFacebookLogin = [&app] { PanelMgr::OpenPanel(*FacebookPanels::Get(app).loginPanel); };
   area->openFruitPanel = [&app] {
     if (MainPanels* p = MainPanels::Find(app)) PanelMgr::OpenPanel(*p->fruit);
   };

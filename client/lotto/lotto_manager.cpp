@@ -443,7 +443,7 @@ void LottoManager::OnRepickVideo() {
   engine::App& app = GetApp();
   if (!AdManager::Get(app).isComplete()) {
     Analytics::EventTrigger(app, "Ball_add_AD_fail");
-    GameTools::ShowTips(app, "string_ad_not_complete");
+    GameTools::ShowTips(app, LanguageManager::Text(app, "string_ad_not_complete"));
     return;
   }
   adShow = true;
@@ -540,7 +540,7 @@ void LottoManager::OnSecondChanceVideo() {
   if (!AdManager::Get(app).isComplete()) {
     videoLock = false;
     Analytics::EventTrigger(app, "Ball_add_AD_fail");
-    GameTools::ShowTips(app, "string_ad_not_complete");
+    GameTools::ShowTips(app, LanguageManager::Text(app, "string_ad_not_complete"));
     return;
   }
   adShow = true;

@@ -11,7 +11,8 @@
 
 namespace engine {
 class App;
-}
+class Text;
+}  // namespace engine
 
 class NetBridge : public engine::Service {
  public:
@@ -32,6 +33,9 @@ class NetBridge : public engine::Service {
   std::function<void(int language)> applyLanguage;
   /// The text of a language-table key in the current language.
   std::function<std::string(const std::string& key)> languageText;
+  /// Shows the text of a language-table key on `label`, again after every
+  /// change of language (the system panels). Unset, the label shows the key.
+  std::function<void(engine::Text& label, const std::string& key)> localizeLabel;
   /// The slot machine's variant flag (2 or −2: the new machine). Until the
   /// slot machine sets it, group "B" of the New_Slots test stands for 2.
   std::function<int()> slotVariantFlag;

@@ -315,6 +315,8 @@ int PlayerDataServer::LanguageOfCountry(std::string_view country) {
 
 void PlayerDataServer::SetCountry(std::string_view country) {
   engine::App& app = GetApp();
+  // A language the player picked outranks the one their country suggests.
+  if (DataManager::GetInt(app, PrefKeys::LanguagePicked, 0) != 0) return;
   int language = LanguageOfCountry(country);
   DataManager::SetInt(app, PrefKeys::LocalLanguage, language);
   if (auto& apply = NetBridge::Of(app).applyLanguage) apply(language);

@@ -79,7 +79,8 @@ class PlayerDataServer : public BaseSingleton<PlayerDataServer>, public economy:
   /// Null clears xmasEnable; an object replaces the record and sets it.
   void SetXmasData(const Json* data) override;
   void SetZorboWalletData(const Json& wallet);
-  /// Sets and stores the language for a country code (an unknown one gives English).
+  /// Sets and stores the language for a country code (an unknown one gives
+  /// English), unless the player picked one in the settings.
   void SetCountry(std::string_view country);
   void SetPlayerBall(int balls);
   /// The player's day count by the server clock: 1 on the creation day.

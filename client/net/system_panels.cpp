@@ -183,33 +183,37 @@ engine::GameObject& Box(engine::GameObject& parent, std::string name, engine::Ve
   return object;
 }
 
-void Label(engine::GameObject& parent, std::string name, std::string text, engine::Vec2 centre, float size,
-           engine::Vec2 box = {560, 80}) {
+/// A label showing the text of `key`, following the language.
+void KeyLabel(engine::GameObject& parent, std::string name, const std::string& key, engine::Vec2 centre, float size,
+              engine::Vec2 box = {560, 80}) {
   engine::GameObject& object = parent.CreateChild(std::move(name));
   auto& rect = engine::RectTransform::Of(object);
   rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
   rect.SetSizeDelta(box);
   rect.SetAnchoredPosition(centre);
   auto& label = object.AddComponent<engine::Text>();
-  label.SetText(std::move(text));
   label.SetFontSize(size);
   label.SetWrap(true);
   label.SetColor(engine::Color::Hex(0x2C3E50));
   label.SetRaycastTarget(false);
+  if (auto& localize = NetBridge::Of(parent.GetApp()).localizeLabel)
+    localize(label, key);
+  else
+    label.SetText(key);
 }
 
 /// A hidden full-screen panel: a dimmed backdrop that takes the taps behind it, and a card.
 template <class Panel>
-Panel& Dialog(engine::GameObject& canvas, const char* name, std::string title, std::string message,
-              const char* buttonName, std::string buttonText) {
+Panel& Dialog(engine::GameObject& canvas, const char* name, const std::string& titleKey, const std::string& messageKey,
+              const char* buttonName, const std::string& buttonKey) {
   engine::GameObject& object = canvas.CreateChild(name);
   engine::RectTransform::Of(object).FillParent();
   object.AddComponent<engine::Image>().SetColor(engine::Color::Hex(0x000000, 0.6f));
   engine::GameObject& card = Box(object, "Card", {0, 0}, {600, 420}, engine::Color::White(), 24);
-  Label(card, "Title", std::move(title), {0, 130}, 40);
-  Label(card, "Message", std::move(message), {0, 30}, 28, {540, 120});
+  KeyLabel(card, "Title", titleKey, {0, 130}, 40);
+  KeyLabel(card, "Message", messageKey, {0, 30}, 28, {540, 120});
   engine::GameObject& button = Box(card, buttonName, {0, -130}, {280, 90}, engine::Color::Hex(0x27AE60), 20);
-  Label(button, "Text", std::move(buttonText), {0, 0}, 32, {260, 80});
+  KeyLabel(button, "Text", buttonKey, {0, 0}, 32, {260, 80});
   button.AddComponent<engine::Button>();
   object.SetActive(false);
   return object.AddComponent<Panel>();
@@ -229,19 +233,21 @@ SystemPanel& SystemPanels::Build(engine::App& app) {
   engine::GameObject& root = app.CreateObject("SystemPanels");
   root.AddComponent<engine::Canvas>().SetSortOrder(1000);
   SystemPanel& holder = root.AddComponent<SystemPanel>();
-  holder.netWorkErrorPanel = &Dialog<NetWorkErrorPanel>(root, "NetWorkErrorPanel", "Network error",
-                                                         "The server cannot be reached.", NetWorkErrorPanel::kRetryButtonName, "Retry");
-  holder.loginExpired = &Dialog<LoginExpiredPanel>(root, "LoginExpiredPanel", "Login expired",
-                                                   "Please log in again.", LoginExpiredPanel::kRetryButtonName, "Retry");
-  holder.serverMaintenance = &Dialog<ServerMaintenance>(root, "ServerMaintenance", "Maintenance",
-                                                        "The server is under maintenance.",
-                                                        ServerMaintenance::kRetryButtonName, "Retry");
-  holder.versionUpdatePanel = &Dialog<VersionUpdatePanel>(root, "VersionUpdatePanel", "New version",
-                                                          "Please update the game to go on.",
-                                                          VersionUpdatePanel::kOkButtonName, "OK");
-  holder.appflyerErrPanel = &Dialog<AppflyerErrPanel>(root, "AppflyerErrPanel", "Error",
-                                                      "The game could not start.", AppflyerErrPanel::kRetryButtonName,
-                                                      "Retry");
+  holder.netWorkErrorPanel =
+      &Dialog<NetWorkErrorPanel>(root, "NetWorkErrorPanel", "string_network_error", "string_network_error_desc",
+                                 NetWorkErrorPanel::kRetryButtonName, "string_retry");
+  holder.loginExpired =
+      &Dialog<LoginExpiredPanel>(root, "LoginExpiredPanel", "string_login_expired", "string_login_expired_desc",
+                                 LoginExpiredPanel::kRetryButtonName, "string_retry");
+  holder.serverMaintenance =
+      &Dialog<ServerMaintenance>(root, "ServerMaintenance", "string_maintenance", "string_maintenance_desc",
+                                 ServerMaintenance::kRetryButtonName, "string_retry");
+  holder.versionUpdatePanel =
+      &Dialog<VersionUpdatePanel>(root, "VersionUpdatePanel", "string_new_version", "string_new_version_desc",
+                                  VersionUpdatePanel::kOkButtonName, "string_ok");
+  holder.appflyerErrPanel =
+      &Dialog<AppflyerErrPanel>(root, "AppflyerErrPanel", "string_start_error", "string_start_error_desc",
+                                AppflyerErrPanel::kRetryButtonName, "string_retry");
 
   engine::GameObject& loading = root.CreateChild("LoadingPanel");
   engine::RectTransform::Of(loading).FillParent();

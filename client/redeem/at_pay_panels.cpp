@@ -31,6 +31,9 @@ using redeem_kit::Button;
 using redeem_kit::CloseButton;
 using redeem_kit::Field;
 using redeem_kit::Label;
+using redeem_kit::KeyButton;
+using redeem_kit::KeyField;
+using redeem_kit::KeyLabel;
 
 engine::Dropdown& Choice(engine::GameObject& parent, std::string name, engine::Vec2 centre, engine::Vec2 size) {
   engine::GameObject& object = redeem_kit::Box(parent, std::move(name), centre, size, engine::Color::Hex(0xEEF2F7), 12);
@@ -76,9 +79,9 @@ AtPayEmailPanel& AtPayEmailPanel::Build(engine::GameObject& canvas, RedeemRoutes
   panel.mArea = &area;
   CloseButton(card, size, panel);
   Label(card, "Title", "Zorbo Wallet", {0, 210}, 40, {560, 60}, engine::Color::Hex(0x8E44AD));
-  panel.first = &Field(card, "First", "E-mail", {0, 90}, {520, 80}, engine::InputField::ContentType::Email);
-  panel.second = &Field(card, "Second", "E-mail again", {0, -20}, {520, 80}, engine::InputField::ContentType::Email);
-  Button(card, "BtnSubmit", "Submit", {0, -180}, {400, 90}, redeem_kit::kGreen, Act(panel, &AtPayEmailPanel::OnSubmit));
+  panel.first = &KeyField(card, "First", "string_email", {0, 90}, {520, 80}, engine::InputField::ContentType::Email);
+  panel.second = &KeyField(card, "Second", "string_email_again", {0, -20}, {520, 80}, engine::InputField::ContentType::Email);
+  KeyButton(card, "BtnSubmit", "string_submit", {0, -180}, {400, 90}, redeem_kit::kGreen, Act(panel, &AtPayEmailPanel::OnSubmit));
   return panel;
 }
 
@@ -124,15 +127,15 @@ AtPayVerifyEmailPanel& AtPayVerifyEmailPanel::Build(engine::GameObject& canvas, 
   auto& panel = screen.AddComponent<AtPayVerifyEmailPanel>();
   panel.mArea = &area;
   CloseButton(card, size, panel);
-  Label(card, "Title", "Confirm your e-mail", {0, 230}, 38);
-  Label(card, "Hint", "Open the mail we sent to", {0, 150}, 26);
+  KeyLabel(card, "Title", "string_confirm_email", {0, 230}, 38);
+  KeyLabel(card, "Hint", "string_open_mail_hint", {0, 150}, 26);
   panel.emailLabel = &Label(card, "Email", "", {0, 100}, 30, {560, 50}, redeem_kit::kBlue);
-  Button(card, "btnOpenEmail", "Open mail", {0, -10}, {400, 90}, redeem_kit::kGreen, Act(panel, &AtPayVerifyEmailPanel::OnOpenEmail));
+  KeyButton(card, "btnOpenEmail", "string_open_mail", {0, -10}, {400, 90}, redeem_kit::kGreen, Act(panel, &AtPayVerifyEmailPanel::OnOpenEmail));
   engine::Button& resend =
       Button(card, "BtnResend", "", {0, -120}, {400, 70}, redeem_kit::kBlue, Act(panel, &AtPayVerifyEmailPanel::OnResend));
   panel.resendLabel = &redeem_kit::ButtonText(resend);
   panel.underline = &redeem_kit::Box(resend.Object(), "Underline", {0, -24}, {240, 3}, engine::Color::White());
-  Button(card, "btnChangeEmail", "Change e-mail", {0, -230}, {400, 70}, redeem_kit::kGrey,
+  KeyButton(card, "btnChangeEmail", "string_change_email", {0, -230}, {400, 70}, redeem_kit::kGrey,
          Act(panel, &AtPayVerifyEmailPanel::OnChangeEmail));
   return panel;
 }
@@ -196,9 +199,9 @@ AtPayVerifySucPanel& AtPayVerifySucPanel::Build(engine::GameObject& canvas, Rede
   engine::GameObject& card = redeem_kit::CardOf(screen);
   auto& panel = screen.AddComponent<AtPayVerifySucPanel>();
   panel.mArea = &area;
-  Label(card, "Title", "E-mail confirmed", {0, 120}, 40, {540, 60}, redeem_kit::kGreen);
-  Label(card, "Desc", "Now tell us where you live.", {0, 30}, 28);
-  Button(card, "btnContinue", "Continue", {0, -120}, {360, 90}, redeem_kit::kGreen, Act(panel, &AtPayVerifySucPanel::OnContinue));
+  KeyLabel(card, "Title", "string_email_confirmed", {0, 120}, 40, {540, 60}, redeem_kit::kGreen);
+  KeyLabel(card, "Desc", "string_tell_address", {0, 30}, 28);
+  KeyButton(card, "btnContinue", "string_continue", {0, -120}, {360, 90}, redeem_kit::kGreen, Act(panel, &AtPayVerifySucPanel::OnContinue));
   return panel;
 }
 
@@ -212,9 +215,9 @@ AtPayVerifyFaildPanel& AtPayVerifyFaildPanel::Build(engine::GameObject& canvas) 
   engine::GameObject& screen = redeem_kit::Screen(canvas, "AtPayVerifyFaildPanel", {600, 400});
   engine::GameObject& card = redeem_kit::CardOf(screen);
   auto& panel = screen.AddComponent<AtPayVerifyFaildPanel>();
-  Label(card, "Title", "We could not check your details", {0, 90}, 34, {540, 100});
+  KeyLabel(card, "Title", "string_details_not_checked", {0, 90}, 34, {540, 100});
   auto self = engine::MakeRef<PanelBase>(&panel);
-  Button(card, "BtnOk", "OK", {0, -100}, {300, 90}, redeem_kit::kGreen, [self] {
+  KeyButton(card, "BtnOk", "string_ok", {0, -100}, {300, 90}, redeem_kit::kGreen, [self] {
     if (PanelBase* p = self.Get()) PanelMgr::HidePanel(*p);
   });
   return panel;
@@ -231,30 +234,30 @@ AtPayEnterInfoPanel& AtPayEnterInfoPanel::Build(engine::GameObject& canvas, Rede
   CloseButton(card, size, panel);
   Label(card, "Title", "Zorbo Wallet", {0, 420}, 40, {560, 60}, engine::Color::Hex(0x8E44AD));
   panel.emailLabel = &Label(card, "Email", "", {0, 360}, 26, {560, 40}, redeem_kit::kGrey);
-  Button(card, "btnChangeEmail", "Change e-mail", {0, 300}, {300, 60}, redeem_kit::kGrey,
+  KeyButton(card, "btnChangeEmail", "string_change_email", {0, 300}, {300, 60}, redeem_kit::kGrey,
          Act(panel, &AtPayEnterInfoPanel::OnChangeEmail));
 
   panel.step1 = &card.CreateChild("Step1");
   engine::RectTransform::Of(*panel.step1).FillParent();
-  panel.firstName = &Field(*panel.step1, "FirstName", "First name", {0, 180});
-  panel.lastName = &Field(*panel.step1, "LastName", "Last name", {0, 80});
-  Label(*panel.step1, "BirthTitle", "Birth date", {0, -10}, 28);
+  panel.firstName = &KeyField(*panel.step1, "FirstName", "string_first_name", {0, 180});
+  panel.lastName = &KeyField(*panel.step1, "LastName", "string_last_name", {0, 80});
+  KeyLabel(*panel.step1, "BirthTitle", "string_birth_date", {0, -10}, 28);
   panel.month = &Choice(*panel.step1, "Month", {-190, -80}, {220, 70});
   panel.day = &Choice(*panel.step1, "Day", {25, -80}, {150, 70});
   panel.year = &Choice(*panel.step1, "Year", {200, -80}, {170, 70});
-  Button(*panel.step1, "btnContinue", "Continue", {0, -350}, {400, 90}, redeem_kit::kGreen,
+  KeyButton(*panel.step1, "btnContinue", "string_continue", {0, -350}, {400, 90}, redeem_kit::kGreen,
          Act(panel, &AtPayEnterInfoPanel::OnContinue));
 
   panel.step2 = &card.CreateChild("Step2");
   engine::RectTransform::Of(*panel.step2).FillParent();
-  panel.address1 = &Field(*panel.step2, "Address1", "Address line 1", {0, 200});
-  panel.address2 = &Field(*panel.step2, "Address2", "Address line 2", {0, 110});
-  panel.city = &Field(*panel.step2, "City", "City", {0, 20});
+  panel.address1 = &KeyField(*panel.step2, "Address1", "string_address_line_1", {0, 200});
+  panel.address2 = &KeyField(*panel.step2, "Address2", "string_address_line_2", {0, 110});
+  panel.city = &KeyField(*panel.step2, "City", "string_city", {0, 20});
   panel.province = &Choice(*panel.step2, "Province", {-130, -70}, {260, 70});
-  panel.postalCode = &Field(*panel.step2, "PostalCode", "Postal code", {135, -70}, {250, 70});
+  panel.postalCode = &KeyField(*panel.step2, "PostalCode", "string_postal_code", {135, -70}, {250, 70});
   panel.countryLabel = &Label(*panel.step2, "Country", PlayerData::Account(canvas.GetApp()).country, {0, -160}, 28);
-  Button(*panel.step2, "BtnBack", "Back", {-110, -350}, {200, 90}, redeem_kit::kGrey, Act(panel, &AtPayEnterInfoPanel::OnBack));
-  Button(*panel.step2, "BtnSubmit", "Submit", {110, -350}, {200, 90}, redeem_kit::kGreen,
+  KeyButton(*panel.step2, "BtnBack", "string_back", {-110, -350}, {200, 90}, redeem_kit::kGrey, Act(panel, &AtPayEnterInfoPanel::OnBack));
+  KeyButton(*panel.step2, "BtnSubmit", "string_submit", {110, -350}, {200, 90}, redeem_kit::kGreen,
          Act(panel, &AtPayEnterInfoPanel::OnSubmit));
   panel.step2->SetActive(false);
 
@@ -376,7 +379,7 @@ AtPayPanel& AtPayPanel::Build(engine::GameObject& canvas, RedeemRoutes& area) {
   Label(card, "Title", "Zorbo Wallet", {0, 190}, 40, {560, 60}, engine::Color::Hex(0x8E44AD));
   panel.emailLabel = &Label(card, "Email", "", {0, 100}, 28, {560, 50}, redeem_kit::kGrey);
   panel.amountLabel = &Label(card, "Amount", "", {0, 20}, 56, {560, 80}, redeem_kit::kGreen);
-  Button(card, "BtnRedeem", "Redeem", {0, -160}, {400, 90}, redeem_kit::kGreen, Act(panel, &AtPayPanel::OnRedeem));
+  KeyButton(card, "BtnRedeem", "string_door_redeem", {0, -160}, {400, 90}, redeem_kit::kGreen, Act(panel, &AtPayPanel::OnRedeem));
   return panel;
 }
 

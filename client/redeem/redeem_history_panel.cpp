@@ -19,6 +19,7 @@
 namespace {
 
 using redeem_kit::Label;
+using redeem_kit::KeyLabel;
 
 constexpr float kRowHeight = 170;
 
@@ -49,7 +50,9 @@ RedeemHistoryCell& RedeemHistoryCell::Build(engine::GameObject& parent, const Js
   }
   const bool dollars = JsonTool::GetInt(entry, "freeze_type") == 1;
   const double held = redeem::Number(JsonTool::GetString(entry, "freeze_amount"));
-  const std::string icon = name == redeem::kXmasCardName ? "Socks" : dollars ? "$" : "Tokens";
+  const std::string icon = name == redeem::kXmasCardName ? LanguageManager::Text(app, "string_socks")
+                           : dollars                     ? std::string("$")
+                                                         : LanguageManager::Text(app, "string_tokens");
   cell.currency = &Label(object, "Currency", icon, {-230, -5}, 24, {120, 40}, redeem_kit::kGrey);
   cell.amount = &Label(object, "Amount", dollars ? redeem::TwoDecimals(held) : redeem::ShortTokens(held), {-80, -5},
                        26, {200, 40});
@@ -73,10 +76,10 @@ RedeemHistoryPanel& RedeemHistoryPanel::Build(engine::GameObject& canvas) {
   redeem_kit::Button(card, "btnClose", "X", {size.x / 2 - 45, size.y / 2 - 45}, {70, 70}, redeem_kit::kGrey, [self] {
     if (PanelBase* p = self.Get()) PanelMgr::HidePanel(*p);
   });
-  Label(card, "Title", "History", {0, 490}, 40);
+  KeyLabel(card, "Title", "string_history", {0, 490}, 40);
   panel.noRecoder = &card.CreateChild("noRecoder");
   engine::RectTransform::Of(*panel.noRecoder).FillParent();
-  Label(*panel.noRecoder, "Text", "No records yet", {0, 0}, 32, {560, 60}, redeem_kit::kGrey);
+  KeyLabel(*panel.noRecoder, "Text", "string_no_records", {0, 0}, 32, {560, 60}, redeem_kit::kGrey);
   panel.scrollView = &card.CreateChild("scrollView");
   auto& view = engine::RectTransform::Of(*panel.scrollView);
   view.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
@@ -114,13 +117,13 @@ void RedeemHistoryPanel::Show(const Json& history) {
 
 // --- Gift and return ------------------------------------------------------------------------
 
-void MessagePanel::BuildInto(MessagePanel& panel, engine::GameObject& card, const char* title) {
-  Label(card, "Title", title, {0, 150}, 40);
+void MessagePanel::BuildInto(MessagePanel& panel, engine::GameObject& card, const char* titleKey) {
+  KeyLabel(card, "Title", titleKey, {0, 150}, 40);
   panel.currentIcon = &Label(card, "Icon", "", {-150, 50}, 36, {160, 60}, redeem_kit::kGreen);
   panel.amountLabel = &Label(card, "Amount", "", {60, 50}, 44, {300, 60});
   panel.desc = &Label(card, "Desc", "", {0, -30}, 24, {540, 80}, redeem_kit::kGrey);
   auto self = engine::MakeRef(&panel);
-  redeem_kit::Button(card, "btnGet", "Get", {0, -140}, {300, 90}, redeem_kit::kGreen, [self] {
+  redeem_kit::KeyButton(card, "btnGet", "string_get", {0, -140}, {300, 90}, redeem_kit::kGreen, [self] {
     if (MessagePanel* p = self.Get()) p->OnGet();
   });
   redeem_kit::Button(card, "btnClose", "X", {255, 175}, {70, 70}, redeem_kit::kGrey, [self] {
@@ -133,7 +136,8 @@ void MessagePanel::Fill(int kind, float amount, const std::string& messageId, st
   mAmount = amount;
   mid = messageId;
   mConfirmed = std::move(confirmed);
-  currentIcon->SetText(kind == static_cast<int>(CurrencyType::Dollar) ? "$" : "Tokens");
+  currentIcon->SetText(kind == static_cast<int>(CurrencyType::Dollar) ? std::string("$")
+                                                                     : LanguageManager::Text(GetApp(), "string_tokens"));
   ShowAmount();
 }
 
@@ -146,7 +150,7 @@ void MessagePanel::OnGet() {
 GiftConfirmPanel& GiftConfirmPanel::Build(engine::GameObject& canvas) {
   engine::GameObject& screen = redeem_kit::Screen(canvas, "GiftConfirmPanel", {600, 440});
   auto& panel = screen.AddComponent<GiftConfirmPanel>();
-  BuildInto(panel, redeem_kit::CardOf(screen), "A gift for you");
+  BuildInto(panel, redeem_kit::CardOf(screen), "string_gift_for_you");
   return panel;
 }
 
@@ -158,7 +162,7 @@ void GiftConfirmPanel::ShowAmount() {
 CashReturnPanel& CashReturnPanel::Build(engine::GameObject& canvas) {
   engine::GameObject& screen = redeem_kit::Screen(canvas, "CashReturnPanel", {600, 440});
   auto& panel = screen.AddComponent<CashReturnPanel>();
-  BuildInto(panel, redeem_kit::CardOf(screen), "Cash-out cancelled");
+  BuildInto(panel, redeem_kit::CardOf(screen), "string_cashout_cancelled");
   return panel;
 }
 

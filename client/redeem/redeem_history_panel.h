@@ -73,7 +73,7 @@ class MessagePanel : public PanelBase {
   engine::Text* desc = nullptr;
 
  protected:
-  static void BuildInto(MessagePanel& panel, engine::GameObject& card, const char* title);
+  static void BuildInto(MessagePanel& panel, engine::GameObject& card, const char* titleKey);
   virtual void ShowAmount() = 0;
 
  private:

@@ -1,6 +1,7 @@
 #include "client/redeem/redeem_kit.h"
 
 #include "client/framework/panel_mgr.h"
+#include "client/i18n/local_tool.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -49,12 +50,26 @@ engine::Text& Label(engine::GameObject& parent, std::string name, std::string te
   return label;
 }
 
+engine::Text& KeyLabel(engine::GameObject& parent, std::string name, std::string key, engine::Vec2 centre,
+                       float fontSize, engine::Vec2 size, engine::Color color) {
+  engine::Text& label = Label(parent, std::move(name), "", centre, fontSize, size, color);
+  LocalTool::ForText(label, std::move(key));
+  return label;
+}
+
 engine::Button& Button(engine::GameObject& parent, std::string name, std::string text, engine::Vec2 centre,
                        engine::Vec2 size, engine::Color color, std::function<void()> onClick) {
   engine::GameObject& object = Box(parent, std::move(name), centre, size, color, 18);
   Label(object, "Text", std::move(text), {0, 0}, 30, {size.x - 16, size.y - 8}, engine::Color::White());
   auto& button = object.AddComponent<engine::Button>();
   button.OnClick().AddListener(std::move(onClick));
+  return button;
+}
+
+engine::Button& KeyButton(engine::GameObject& parent, std::string name, std::string key, engine::Vec2 centre,
+                          engine::Vec2 size, engine::Color color, std::function<void()> onClick) {
+  engine::Button& button = Button(parent, std::move(name), "", centre, size, color, std::move(onClick));
+  LocalTool::ForText(ButtonText(button), std::move(key));
   return button;
 }
 
@@ -71,6 +86,13 @@ engine::InputField& Field(engine::GameObject& parent, std::string name, std::str
   field.SetTextComponent(&text);
   field.SetPlaceholder(&hint);
   field.SetContentType(type);
+  return field;
+}
+
+engine::InputField& KeyField(engine::GameObject& parent, std::string name, std::string placeholderKey,
+                             engine::Vec2 centre, engine::Vec2 size, engine::InputField::ContentType type) {
+  engine::InputField& field = Field(parent, std::move(name), "", centre, size, type);
+  LocalTool::ForText(PlaceholderOf(field), std::move(placeholderKey));
   return field;
 }
 

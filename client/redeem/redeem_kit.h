@@ -34,15 +34,25 @@ engine::GameObject& Box(engine::GameObject& parent, std::string name, engine::Ve
                         engine::Color color, float corner = 0);
 engine::Text& Label(engine::GameObject& parent, std::string name, std::string text, engine::Vec2 centre,
                     float fontSize, engine::Vec2 size = {560, 60}, engine::Color color = kInk);
+/// A Label showing the text of a language-table key, following the language.
+engine::Text& KeyLabel(engine::GameObject& parent, std::string name, std::string key, engine::Vec2 centre,
+                       float fontSize, engine::Vec2 size = {560, 60}, engine::Color color = kInk);
 /// A coloured button with a label "Text"; `onClick` runs on every click.
 engine::Button& Button(engine::GameObject& parent, std::string name, std::string text, engine::Vec2 centre,
                        engine::Vec2 size, engine::Color color, std::function<void()> onClick);
+/// A Button whose label shows the text of a language-table key.
+engine::Button& KeyButton(engine::GameObject& parent, std::string name, std::string key, engine::Vec2 centre,
+                          engine::Vec2 size, engine::Color color, std::function<void()> onClick);
 /// The label of a Button.
 engine::Text& ButtonText(engine::Button& button);
 /// A one-line field with a grey placeholder "Placeholder".
 engine::InputField& Field(engine::GameObject& parent, std::string name, std::string placeholder, engine::Vec2 centre,
                           engine::Vec2 size = {520, 70},
                           engine::InputField::ContentType type = engine::InputField::ContentType::Any);
+/// A Field whose placeholder shows the text of a language-table key.
+engine::InputField& KeyField(engine::GameObject& parent, std::string name, std::string placeholderKey,
+                             engine::Vec2 centre, engine::Vec2 size = {520, 70},
+                             engine::InputField::ContentType type = engine::InputField::ContentType::Any);
 /// The placeholder's text of a Field.
 engine::Text& PlaceholderOf(engine::InputField& field);
 

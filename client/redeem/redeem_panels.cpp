@@ -33,6 +33,13 @@ using redeem_kit::Act;
 using redeem_kit::Button;
 using redeem_kit::CloseButton;
 using redeem_kit::Label;
+using redeem_kit::KeyButton;
+using redeem_kit::KeyLabel;
+
+/// "12 left": the wallet cards still in stock.
+std::string StockText(engine::App& app, const std::string& amount) {
+  return LanguageManager::TextWith(app, "string_stock_left", redeem::Whole(redeem::Number(amount)));
+}
 
 /// What the art stands for: the operator, Amazon, the Christmas card, or the default.
 std::string ArtOf(const CashItem& item) {
@@ -72,15 +79,15 @@ RedeemPanel& RedeemPanel::Build(engine::GameObject& canvas, RedeemRoutes& area) 
   engine::GameObject& card = redeem_kit::CardOf(screen);
   auto& panel = screen.AddComponent<RedeemPanel>();
   panel.mArea = &area;
-  Label(card, "Title", "Redeem", {0, 340}, 44);
+  KeyLabel(card, "Title", "string_door_redeem", {0, 340}, 44);
   panel.dollarLabel = &Label(card, "Dollars", "", {0, 250}, 36, {560, 60}, redeem_kit::kGreen);
   panel.coinLabel = &Label(card, "Coins", "", {0, 190}, 36, {560, 60}, engine::Color::Hex(0xD4A017));
   panel.fruitLabel = &Label(card, "Fruits", "", {0, 130}, 30);
   const auto act = [&panel](void (RedeemPanel::*method)()) { return Act(panel, method); };
-  Button(card, "BtnDollar", "$ Dollars", {0, 20}, {440, 90}, redeem_kit::kGreen, act(&RedeemPanel::OnDollars));
-  Button(card, "BtnToken", "Tokens", {0, -90}, {440, 90}, redeem_kit::kBlue, act(&RedeemPanel::OnTokens));
-  Button(card, "BtnFruit", "Fruits", {0, -200}, {440, 90}, engine::Color::Hex(0xE67E22), act(&RedeemPanel::OnFruits));
-  Button(card, "BtnHistory", "History", {0, -310}, {440, 90}, redeem_kit::kGrey, act(&RedeemPanel::OnHistory));
+  KeyButton(card, "BtnDollar", "string_cash_dollars", {0, 20}, {440, 90}, redeem_kit::kGreen, act(&RedeemPanel::OnDollars));
+  KeyButton(card, "BtnToken", "string_tokens", {0, -90}, {440, 90}, redeem_kit::kBlue, act(&RedeemPanel::OnTokens));
+  KeyButton(card, "BtnFruit", "string_title_fruits", {0, -200}, {440, 90}, engine::Color::Hex(0xE67E22), act(&RedeemPanel::OnFruits));
+  KeyButton(card, "BtnHistory", "string_history", {0, -310}, {440, 90}, redeem_kit::kGrey, act(&RedeemPanel::OnHistory));
   Button(card, "BtnClose", "X", {size.x / 2 - 45, size.y / 2 - 45}, {70, 70}, redeem_kit::kGrey,
          act(&RedeemPanel::OnClose));
   return panel;
@@ -141,7 +148,7 @@ RedeemCardCell& RedeemCardCell::Build(engine::GameObject& parent, RedeemRoutes& 
     cell.price = &Label(object, "Price", price, {0, -50}, 30);
   }
   if (item.name == redeem::kWalletName) {
-    cell.stock = &Label(object, "Stock", redeem::Whole(redeem::Number(item.amount)) + " left", {0, -95}, 24, {240, 40},
+    cell.stock = &Label(object, "Stock", StockText(object.GetApp(), item.amount), {0, -95}, 24, {240, 40},
                         redeem_kit::kGrey);
   }
   auto self = engine::MakeRef(&cell);
@@ -169,10 +176,10 @@ RedeemListPanel& RedeemListPanel::Build(engine::GameObject& canvas, RedeemRoutes
   auto self = engine::MakeRef(&panel);
   CloseButton(card, size, panel);
   panel.balanceLabel = &Label(card, "Balance", "", {0, 490}, 30);
-  Button(card, "TabCoin", "Tokens", {-150, 410}, {260, 80}, redeem_kit::kBlue, [self] {
+  KeyButton(card, "TabCoin", "string_tokens", {-150, 410}, {260, 80}, redeem_kit::kBlue, [self] {
     if (RedeemListPanel* p = self.Get()) p->SwitchTab("coin");
   });
-  Button(card, "TabDollar", "Dollars", {150, 410}, {260, 80}, redeem_kit::kGreen, [self] {
+  KeyButton(card, "TabDollar", "string_dollars", {150, 410}, {260, 80}, redeem_kit::kGreen, [self] {
     if (RedeemListPanel* p = self.Get()) p->SwitchTab("dollar");
   });
   panel.coinHeader = &card.CreateChild("CoinHeader");
@@ -186,7 +193,7 @@ RedeemListPanel& RedeemListPanel::Build(engine::GameObject& canvas, RedeemRoutes
   }
   panel.dollarHeader = &card.CreateChild("DollarHeader");
   engine::RectTransform::Of(*panel.dollarHeader).FillParent();
-  Label(*panel.dollarHeader, "Title", "Cash out your dollars", {0, 320}, 32);
+  KeyLabel(*panel.dollarHeader, "Title", "string_cash_out_dollars", {0, 320}, 32);
   panel.mContent = &card.CreateChild("Content");
   engine::RectTransform::Of(*panel.mContent).FillParent();
   return panel;
@@ -262,7 +269,7 @@ RedeemCardPanel& RedeemCardPanel::Build(engine::GameObject& canvas, RedeemRoutes
   panel.cost = &Label(card, "Cost", "", {80, 30}, 36, {300, 50});
   panel.stock = &Label(card, "Stock", "", {0, -30}, 26, {560, 40}, redeem_kit::kGrey);
   panel.desc = &Label(card, "Desc", "", {0, -170}, 24, {560, 220});
-  Button(card, "BtnRedeem", "Redeem", {0, -360}, {400, 90}, redeem_kit::kGreen, Act(panel, &RedeemCardPanel::OnRedeem));
+  KeyButton(card, "BtnRedeem", "string_door_redeem", {0, -360}, {400, 90}, redeem_kit::kGreen, Act(panel, &RedeemCardPanel::OnRedeem));
   return panel;
 }
 
@@ -287,11 +294,12 @@ void RedeemCardPanel::Fill(const CashItem& item) {
     title->SetText("$" + amount + " " + item.name);
   }
   ShowArt(*art, ArtOf(item));
-  currency->SetText(xmas ? "Socks" : item.in_type == "1" ? "$" : "Tokens");
+  currency->SetText(xmas ? LanguageManager::Text(app, "string_socks")
+                         : item.in_type == "1" ? std::string("$") : LanguageManager::Text(app, "string_tokens"));
   cost->SetText(redeem::Thousands(redeem::Number(item.in_amount)));
   const bool showStock = item.icon == "ZORBO" && !xmas;
   stock->Object().SetActive(showStock);
-  if (showStock) stock->SetText(redeem::Whole(redeem::Number(item.amount)) + " left");
+  if (showStock) stock->SetText(StockText(app, item.amount));
   desc->SetText(redeem::IsTopUp(item) ? std::string(redeem::kTopUpDescription)
                                       : LanguageManager::Text(app, "string_card_desc"));
 }
@@ -329,10 +337,10 @@ RedeemDollarPanel& RedeemDollarPanel::Build(engine::GameObject& canvas, RedeemRo
   auto& panel = screen.AddComponent<RedeemDollarPanel>();
   panel.mArea = &area;
   CloseButton(card, size, panel);
-  Label(card, "Title", "Where shall we send it?", {0, 220}, 36);
+  KeyLabel(card, "Title", "string_where_send", {0, 220}, 36);
   panel.first = &redeem_kit::Field(card, "First", "", {0, 100}, {520, 80}, engine::InputField::ContentType::Email);
   panel.second = &redeem_kit::Field(card, "Second", "", {0, -10}, {520, 80}, engine::InputField::ContentType::Email);
-  Button(card, "BtnRedeem", "Redeem", {0, -180}, {400, 90}, redeem_kit::kGreen, Act(panel, &RedeemDollarPanel::OnRedeem));
+  KeyButton(card, "BtnRedeem", "string_door_redeem", {0, -180}, {400, 90}, redeem_kit::kGreen, Act(panel, &RedeemDollarPanel::OnRedeem));
   return panel;
 }
 
@@ -369,10 +377,10 @@ RedeemPhonePanel& RedeemPhonePanel::Build(engine::GameObject& canvas, RedeemRout
   auto& panel = screen.AddComponent<RedeemPhonePanel>();
   panel.mArea = &area;
   CloseButton(card, size, panel);
-  Label(card, "Title", "Your phone number", {0, 190}, 36);
+  KeyLabel(card, "Title", "string_your_phone", {0, 190}, 36);
   panel.countryCode = &Label(card, "CountryCode", "+1", {-215, 60}, 32, {110, 80});
   panel.inputObj = &redeem_kit::Field(card, "Number", "", {60, 60}, {400, 80}, engine::InputField::ContentType::Digits);
-  panel.btnSendCode = &Button(card, "BtnSendCode", "Send code", {0, -120}, {400, 90}, redeem_kit::kGreen, Act(panel, &RedeemPhonePanel::OnSendCode));
+  panel.btnSendCode = &KeyButton(card, "BtnSendCode", "string_send_code", {0, -120}, {400, 90}, redeem_kit::kGreen, Act(panel, &RedeemPhonePanel::OnSendCode));
   return panel;
 }
 
@@ -431,12 +439,12 @@ RedeemVerifyPanel& RedeemVerifyPanel::Build(engine::GameObject& canvas, RedeemRo
   auto& panel = screen.AddComponent<RedeemVerifyPanel>();
   panel.mArea = &area;
   CloseButton(card, size, panel);
-  Label(card, "Title", "Enter the code", {0, 230}, 36);
+  KeyLabel(card, "Title", "string_enter_code", {0, 230}, 36);
   panel.desc = &Label(card, "Desc", "", {0, 150}, 26, {560, 80});
   panel.inputObj = &redeem_kit::Field(card, "Code", "", {0, 40}, {400, 80}, engine::InputField::ContentType::Digits);
   engine::Button& resend = Button(card, "BtnResend", "", {0, -70}, {400, 70}, redeem_kit::kBlue, Act(panel, &RedeemVerifyPanel::OnResend));
   panel.resend = &redeem_kit::ButtonText(resend);
-  Button(card, "BtnVerify", "Verify", {0, -190}, {400, 90}, redeem_kit::kGreen, Act(panel, &RedeemVerifyPanel::OnVerify));
+  KeyButton(card, "BtnVerify", "string_verify", {0, -190}, {400, 90}, redeem_kit::kGreen, Act(panel, &RedeemVerifyPanel::OnVerify));
   return panel;
 }
 
@@ -528,9 +536,9 @@ RedeemSuccessPanel& RedeemSuccessPanel::Build(engine::GameObject& canvas, Redeem
   engine::GameObject& card = redeem_kit::CardOf(screen);
   auto& panel = screen.AddComponent<RedeemSuccessPanel>();
   panel.mArea = &area;
-  Label(card, "Title", "Submitted", {0, 150}, 40, {540, 60}, redeem_kit::kGreen);
+  KeyLabel(card, "Title", "string_submitted", {0, 150}, 40, {540, 60}, redeem_kit::kGreen);
   panel.desc = &Label(card, "Desc", "", {0, 30}, 28, {540, 140});
-  Button(card, "BtnOk", "OK", {0, -140}, {300, 90}, redeem_kit::kGreen, Act(panel, &RedeemSuccessPanel::OnOk));
+  KeyButton(card, "BtnOk", "string_ok", {0, -140}, {300, 90}, redeem_kit::kGreen, Act(panel, &RedeemSuccessPanel::OnOk));
   return panel;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "client/i18n/language_manager.h"
 #include "client/sdk/native_stand_in.h"
 #include "client/sdk/sdk_ui.h"
 #include "engine/app/app.h"
@@ -62,11 +63,8 @@ void AdOverlay::Update() {
   mBanner->SetActive(ads.BannerShown());
   if (showing == NativeStandIn::Showing::Nothing) return;
   const int left = static_cast<int>(std::ceil(ads.SecondsLeft()));
-  if (showing == NativeStandIn::Showing::RewardVideo) {
-    mTitle->SetText("Rewarded video");
-    mCountdown->SetText("Reward in " + std::to_string(left) + " s");
-  } else {
-    mTitle->SetText("Advertisement");
-    mCountdown->SetText("Closes in " + std::to_string(left) + " s");
-  }
+  engine::App& app = GetApp();
+  const bool video = showing == NativeStandIn::Showing::RewardVideo;
+  mTitle->SetText(LanguageManager::Text(app, video ? "string_rewarded_video" : "string_advertisement"));
+  mCountdown->SetText(LanguageManager::TextWith(app, video ? "string_reward_in" : "string_closes_in", std::to_string(left)));
 }

@@ -55,32 +55,32 @@ void AdPanel::Open(engine::App& app) { PanelMgr::OpenPanel(Get(app)); }
 
 void AdPanel::Build() {
   engine::GameObject& card = sdk_ui::Box(Object(), "Card", {0, 0}, {640, 900}, kCard, 28);
-  sdk_ui::Label(card, "Title", "More balls", {0, 390}, 48, {560, 70}, kInk);
+  sdk_ui::KeyLabel(card, "Title", "string_more_balls", {0, 390}, 48, {560, 70}, kInk);
   freeChances = &sdk_ui::Label(card, "FreeChances", "", {0, 320}, 28, {560, 50}, kInk);
 
   adGroupB = &sdk_ui::Box(card, "AdGroupB", {0, 200}, {560, 170}, engine::Color::Hex(0xFDEBD0), 20);
   ballCount = &sdk_ui::Label(*adGroupB, "BallCount", "", {-140, 20}, 64, {240, 90}, kInk);
   extraBalls = &sdk_ui::Label(*adGroupB, "ExtraBalls", "", {110, 20}, 28, {300, 60}, kInk);
   ballUpBadge = &sdk_ui::Box(*adGroupB, "BallUpBadge", {220, 55}, {90, 44}, engine::Color::Hex(0xE74C3C), 22);
-  sdk_ui::Label(*ballUpBadge, "Text", "UP", {0, 0}, 26, {80, 40}, engine::Color::White());
-  sdk_ui::Label(*adGroupB, "Caption", "balls for one video", {0, -55}, 24, {520, 40}, kInk);
+  sdk_ui::Label(*ballUpBadge, "Text", "⬆️", {0, 0}, 30, {80, 40}, engine::Color::White());
+  sdk_ui::KeyLabel(*adGroupB, "Caption", "string_balls_per_video", {0, -55}, 24, {520, 40}, kInk);
 
   engine::GameObject& jackpot = sdk_ui::Box(card, "Jackpot", {0, -20}, {560, 220}, engine::Color::Hex(0x1B1F3A), 20);
-  sdk_ui::Label(jackpot, "Title", "Daily video jackpot", {0, 75}, 30, {520, 50}, engine::Color::White());
-  jackpotTokens = &sdk_ui::Label(jackpot, "JackpotTokens", "50000 tokens", {0, 25}, 36, {520, 50}, kGold).Object();
+  sdk_ui::KeyLabel(jackpot, "Title", "string_video_jackpot", {0, 75}, 30, {520, 50}, engine::Color::White());
+  jackpotTokens = &sdk_ui::KeyLabel(jackpot, "JackpotTokens", "string_jackpot_tokens", {0, 25}, 36, {520, 50}, kGold).Object();
   jackpotDollar = &sdk_ui::Label(jackpot, "JackpotDollar", "$5.00", {0, 25}, 36, {520, 50}, kGold).Object();
   jackpotCount = &sdk_ui::Label(jackpot, "JackpotCount", "", {-130, -35}, 30, {240, 50}, engine::Color::White());
   jackpotTime = &sdk_ui::Label(jackpot, "JackpotTime", "", {130, -35}, 28, {260, 50}, engine::Color::White());
   jackpotComplete = &sdk_ui::Box(jackpot, "JackpotComplete", {0, -80}, {200, 36}, kGreen, 18);
-  sdk_ui::Label(*jackpotComplete, "Text", "complete", {0, 0}, 24, {190, 34}, engine::Color::White());
+  sdk_ui::KeyLabel(*jackpotComplete, "Text", "string_jackpot_complete", {0, 0}, 24, {190, 34}, engine::Color::White());
 
   auto bind = [this](engine::Button& button, void (AdPanel::*action)()) {
     button.OnClick().AddListener([this, action] { (this->*action)(); });
   };
-  engine::Button& video = sdk_ui::ButtonBox(card, kVideoButtonName, "Watch video", {0, -230}, {420, 100}, kGreen);
+  engine::Button& video = sdk_ui::KeyButtonBox(card, kVideoButtonName, "string_watch_video", {0, -230}, {420, 100}, kGreen);
   bind(video, &AdPanel::OnVideoButton);
   videoBtn = &video.Object();
-  engine::Button& notOrganic = sdk_ui::ButtonBox(card, kNotOrganicButtonName, "Watch video", {0, -230}, {420, 100}, kGreen);
+  engine::Button& notOrganic = sdk_ui::KeyButtonBox(card, kNotOrganicButtonName, "string_watch_video", {0, -230}, {420, 100}, kGreen);
   bind(notOrganic, &AdPanel::OnVideoButton);
   notOranicBtn = &notOrganic.Object();
   engine::Button& dollar = sdk_ui::ButtonBox(card, kDollarButtonName, "$0.50", {0, -350}, {420, 90}, kGold);

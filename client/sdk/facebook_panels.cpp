@@ -42,11 +42,11 @@ std::string TextAt(const Json& object, std::initializer_list<const char*> path) 
 }
 
 template <class Panel>
-Panel& Dialog(engine::GameObject& canvas, const char* name, const char* title, const char* message) {
+Panel& Dialog(engine::GameObject& canvas, const char* name, const char* titleKey, const char* messageKey) {
   engine::GameObject& object = sdk_ui::Backdrop(canvas, name, 0.6f);
   engine::GameObject& card = sdk_ui::Box(object, "Card", {0, 0}, {600, 520}, kCard, 28);
-  sdk_ui::Label(card, "Title", title, {0, 180}, 42, {540, 70}, kInk);
-  sdk_ui::Label(card, "Message", message, {0, 60}, 28, {520, 140}, kInk);
+  sdk_ui::KeyLabel(card, "Title", titleKey, {0, 180}, 42, {540, 70}, kInk);
+  sdk_ui::KeyLabel(card, "Message", messageKey, {0, 60}, 28, {520, 140}, kInk);
   object.SetActive(false);
   return object.AddComponent<Panel>();
 }
@@ -197,32 +197,31 @@ FacebookPanels::FacebookPanels(engine::App& app) {
   root.AddComponent<engine::Canvas>().SetSortOrder(kSortOrder);
   receiver = &root.CreateChild(FacebookLogin::kObjectName).AddComponent<FacebookLogin>();
 
-  loginPanel = &Dialog<FacebookLoginPanel>(root, "FacebookLoginPanel", "Facebook",
-                                           "Link your Facebook account to keep your progress on every device.");
+  loginPanel = &Dialog<FacebookLoginPanel>(root, "FacebookLoginPanel", "string_facebook", "string_fb_link_desc");
   Bind(*loginPanel,
-       sdk_ui::ButtonBox(CardOf(*loginPanel), FacebookLoginPanel::kLoginButtonName, "Log in with Facebook",
+       sdk_ui::KeyButtonBox(CardOf(*loginPanel), FacebookLoginPanel::kLoginButtonName, "string_facebook_login",
                          {0, -80}, {440, 96}, kFacebookBlue),
        &FacebookLoginPanel::OnLoginButton);
   engine::Button& back =
-      sdk_ui::ButtonBox(CardOf(*loginPanel), FacebookLoginPanel::kBackButtonName, "Back", {0, -190}, {240, 72}, kGrey);
+      sdk_ui::KeyButtonBox(CardOf(*loginPanel), FacebookLoginPanel::kBackButtonName, "string_back", {0, -190}, {240, 72},
+                           kGrey);
   back.OnClick().AddListener([this] { PanelMgr::HidePanel(*loginPanel); });
 
-  switchOffer = &Dialog<FBLoginTipsPanel>(root, "FBLoginTipsPanel", "Account found",
-                                          "This Facebook account plays on another game account. Switch to it?");
+  switchOffer = &Dialog<FBLoginTipsPanel>(root, "FBLoginTipsPanel", "string_fb_account_found", "string_fb_switch_desc");
   switchOffer->idLabel = &sdk_ui::Label(CardOf(*switchOffer), "IdLabel", "", {0, -40}, 30, {520, 50}, kInk);
   Bind(*switchOffer,
-       sdk_ui::ButtonBox(CardOf(*switchOffer), FBLoginTipsPanel::kYesButtonName, "Switch", {-130, -170}, {220, 90},
-                         kFacebookBlue),
+       sdk_ui::KeyButtonBox(CardOf(*switchOffer), FBLoginTipsPanel::kYesButtonName, "string_fb_switch", {-130, -170},
+                            {220, 90}, kFacebookBlue),
        &FBLoginTipsPanel::OnYes);
   Bind(*switchOffer,
-       sdk_ui::ButtonBox(CardOf(*switchOffer), FBLoginTipsPanel::kNoButtonName, "Stay", {130, -170}, {220, 90}, kGrey),
+       sdk_ui::KeyButtonBox(CardOf(*switchOffer), FBLoginTipsPanel::kNoButtonName, "string_fb_stay", {130, -170},
+                            {220, 90}, kGrey),
        &FBLoginTipsPanel::OnNo);
 
-  invitation = &Dialog<FBLoginTipsDialog>(root, "FBLoginTipsDialog", "Keep your progress",
-                                          "Link Facebook and never lose your balls, tokens and money.");
+  invitation = &Dialog<FBLoginTipsDialog>(root, "FBLoginTipsDialog", "string_fb_keep_progress", "string_fb_keep_desc");
   Bind(*invitation,
-       sdk_ui::ButtonBox(CardOf(*invitation), FBLoginTipsDialog::kGoButtonName, "Link Facebook", {0, -120}, {400, 96},
-                         kFacebookBlue),
+       sdk_ui::KeyButtonBox(CardOf(*invitation), FBLoginTipsDialog::kGoButtonName, "string_fb_link", {0, -120},
+                            {400, 96}, kFacebookBlue),
        &FBLoginTipsDialog::OnGo);
   Bind(*invitation,
        sdk_ui::ButtonBox(CardOf(*invitation), FBLoginTipsDialog::kCloseButtonName, "X", {260, 220}, {64, 64}, kGrey),

@@ -18,9 +18,15 @@ engine::GameObject& Box(engine::GameObject& parent, std::string name, engine::Ve
                         engine::Color color, float corner = 0);
 engine::Text& Label(engine::GameObject& parent, std::string name, std::string text, engine::Vec2 centre, float size,
                     engine::Vec2 box, engine::Color color);
+/// A label showing the text of a language-table key, following the language.
+engine::Text& KeyLabel(engine::GameObject& parent, std::string name, std::string key, engine::Vec2 centre, float size,
+                       engine::Vec2 box, engine::Color color);
 /// A box with a label in it and a Button component.
 engine::Button& ButtonBox(engine::GameObject& parent, std::string name, std::string text, engine::Vec2 centre,
                           engine::Vec2 size, engine::Color color);
+/// A ButtonBox whose label shows the text of a language-table key.
+engine::Button& KeyButtonBox(engine::GameObject& parent, std::string name, std::string key, engine::Vec2 centre,
+                             engine::Vec2 size, engine::Color color);
 /// A full-screen child: a dimmed backdrop that takes the taps behind it.
 engine::GameObject& Backdrop(engine::GameObject& parent, std::string name, float alpha);
 

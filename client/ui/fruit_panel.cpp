@@ -1,5 +1,7 @@
 #include "client/ui/fruit_panel.h"
 
+#include "client/app/game_platform.h"
+#include "client/data/player_data.h"
 #include "client/economy/state_machine.h"
 #include "client/framework/event_center.h"
 #include "client/framework/g_event_id.h"
@@ -37,6 +39,7 @@ FruitPanel& FruitPanel::Build(engine::GameObject& canvas) {
   panel.header = &ui_kit::Label(card, "Header", "", {0, 350}, {300, 50}, 34, ui_kit::kInk);
   BuildSlots(card, panel.slots);
   panel.redeemBtn = &ui_kit::TextButton(card, "Redeem", "string_door_redeem", {0, -420}, {360, 96});
+  panel.iosOranicBtn = &ui_kit::TextButton(card, "Exchange", "string_fruit_exchange", {0, -420}, {360, 96});
   return panel;
 }
 
@@ -71,7 +74,8 @@ void FruitPanel::OnInit() {
   PanelBase::OnInit();
   if (!first) return;
   ui_kit::OnTap(*backBtn, [this] { PanelMgr::HidePanel(*this); });
-  ui_kit::OnTap(*redeemBtn, [this] { GameTools::ShowTips(GetApp(), RedeemMessage()); });
+  for (engine::GameObject* button : {redeemBtn, iosOranicBtn})
+    ui_kit::OnTap(*button, [this] { GameTools::ShowTips(GetApp(), RedeemMessage()); });
   EventCenter::Get(GetApp()).Add(GEventId::kRefreshFruit, EventCallback<>(this, &FruitPanel::Refresh));
 }
 
@@ -79,7 +83,16 @@ void FruitPanel::OnDestroy() {
   EventCenter::Get(GetApp()).Remove(GEventId::kRefreshFruit, EventCallback<>(this, &FruitPanel::Refresh));
 }
 
-void FruitPanel::OnShow() { Refresh(); }
+void FruitPanel::OnShow() {
+  const bool organicIos = UsesIosOrganicButton(GetApp());
+  redeemBtn->SetActive(!organicIos);
+  iosOranicBtn->SetActive(organicIos);
+  Refresh();
+}
+
+bool FruitPanel::UsesIosOrganicButton(engine::App& app) {
+  return app.Get<GamePlatform>().Name() == GamePlatform::kIos && PlayerData::Account(app).isOranic;
+}
 
 void FruitPanel::Refresh() {
   economy::StateMachine* machine = PlayerDataServer::GetStateMachine(GetApp());

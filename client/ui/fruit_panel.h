@@ -1,6 +1,8 @@
 #pragma once
 // The fruit collection: 25 slots in fruit order, each with its count and,
-// once collected, its picture; the header counts the kinds collected.
+// once collected, its picture; the header counts the kinds collected. An
+// organic player on iOS sees the exchange button `iosOranicBtn` where the
+// others see the redeem button; both only tell what is still missing.
 #include <array>
 #include <string>
 #include <string_view>
@@ -8,6 +10,7 @@
 #include "client/framework/panel_base.h"
 
 namespace engine {
+class App;
 class GameObject;
 class Text;
 }  // namespace engine
@@ -21,6 +24,7 @@ class FruitPanel : public PanelBase {
   std::array<engine::GameObject*, kKinds> slots{};  ///< the grid's children
   engine::Text* header = nullptr;
   engine::GameObject* redeemBtn = nullptr;
+  engine::GameObject* iosOranicBtn = nullptr;
   engine::GameObject* backBtn = nullptr;
 
   static FruitPanel& Build(engine::GameObject& canvas);
@@ -31,6 +35,8 @@ class FruitPanel : public PanelBase {
   /// The header: `collected`, "/" and 25.
   static std::string HeaderText(int collected);
   void Refresh();
+  /// Whether this player gets `iosOranicBtn` instead of `redeemBtn`.
+  static bool UsesIosOrganicButton(engine::App& app);
   /// The redeem button's toast.
   std::string RedeemMessage() const;
 

@@ -24,6 +24,7 @@ std::string_view LanguagePanel::NativeName(Language language) {
 
 void LanguagePanel::Choose(engine::App& app, Language language) {
   DataManager::SetInt(app, PrefKeys::LocalLanguage, static_cast<int>(language));
+  DataManager::SetInt(app, PrefKeys::LanguagePicked, 1);
   LanguageManager::Apply(app, language);
 }
 

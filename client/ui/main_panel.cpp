@@ -7,11 +7,13 @@
 #include "client/framework/event_center.h"
 #include "client/framework/g_event_id.h"
 #include "client/framework/game_tools_ui.h"
+#include "client/framework/panel_mgr.h"
 #include "client/framework/time_util.h"
 #include "client/framework/u_check_box.h"
 #include "client/i18n/language_listener.h"
 #include "client/i18n/language_manager.h"
 #include "client/net/player_data_server.h"
+#include "client/ui/token_2x_panel.h"
 #include "client/ui/ui_kit.h"
 #include "engine/app/app.h"
 #include "engine/render/render_service.h"
@@ -68,8 +70,9 @@ MainPanel& MainPanel::Build(engine::GameObject& canvas) {
   panel.dollarLabel = &Pill(root, "DollarBg", "💵", {235, 570}, ui_kit::kMoneyInk, &panel.dollarBg);
   panel.powerLeftLabel = &ui_kit::Label(root, "PowerLeft", "", {-220, 518}, {280, 30}, 22, ui_kit::kLightInk);
 
-  // Second row, above the first row of blocks: menu, fruits, sound, then the doors.
-  constexpr float kRow = 450;
+  // Bottom row, under the pass triggers: menu, fruits, sound, then the doors.
+  // The top of the board is the slot cabinet's and the skill offer's.
+  constexpr float kRow = -570;
   panel.menuBtn = &ui_kit::IconButton(root, "MenuBtn", "☰", {-310, kRow}, 76, ui_kit::kPill);
   panel.menuBtn->FindChild("Icon")->GetComponent<engine::Text>()->SetFace(engine::FontFace::DejaVuSansBold);
   engine::Image& fruit = ui_kit::Box(root, "FruitBtn", {-195, kRow}, {140, 70}, ui_kit::kPill, 35);
@@ -199,6 +202,10 @@ void MainPanel::RedeemClick() {
   engine::App& app = GetApp();
   Analytics::EventTrigger(app, "Cash_click_open");
   if (!ClockBehindLastLogin(app)) Open(Door::Redeem);
+}
+
+void MainPanel::Token_2x_Click() {
+  if (token2xPanel) PanelMgr::OpenPanel(*token2xPanel);
 }
 
 void MainPanel::RefreshCurreny() {

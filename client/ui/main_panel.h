@@ -17,6 +17,7 @@ class App;
 class GameObject;
 class Text;
 }  // namespace engine
+class Token_2x_Panel;
 class UCheckBox;
 
 class MainPanel : public PanelBase {
@@ -48,6 +49,7 @@ class MainPanel : public PanelBase {
   engine::GameObject* xmasMan = nullptr;  ///< the flying sock
   UCheckBox* audioSwitch = nullptr;
   std::string nextInStr;
+  Token_2x_Panel* token2xPanel = nullptr;  ///< set by MainPanels
 
   /// The panel and its views under `canvas`, hidden.
   static MainPanel& Build(engine::GameObject& canvas);
@@ -67,6 +69,9 @@ class MainPanel : public PanelBase {
   /// True, with the time-error tip, when the device clock is before the
   /// last login: a clock set back would let the day's limits start over.
   static bool ClockBehindLastLogin(engine::App& app);
+
+  /// Opens the double-token offer; no view of the panel calls it.
+  void Token_2x_Click();
 
   /// The sock flies from the board point `worldPos` to the Christmas button.
   void XmaxCollectAni(engine::Vec3 worldPos);

@@ -13,6 +13,7 @@
 #include "client/ui/rate_panel.h"
 #include "client/ui/settings_panel.h"
 #include "client/ui/shop_panel.h"
+#include "client/ui/token_2x_panel.h"
 #include "engine/app/app.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -64,6 +65,14 @@ void MainPanels::Awake() {
   settings = &SettingsPanel::Build(canvas);
   languages = &LanguagePanel::Build(canvas);
   rate = &RatePanel::Build(canvas);
+  token2x = &Token_2x_Panel::Build(canvas);
+  main->token2xPanel = token2x;
+  // The driver stays on the always-shown canvas: it applies a group asked
+  // for while the offer is hidden.
+  ABC_Token_2x& driver = canvas.AddComponent<ABC_Token_2x>();
+  driver.panel = token2x;
+  driver.Group_A = {token2x->groupA};
+  driver.Group_B = {token2x->groupB};
   toast = &Toast::Build(canvas);
   GameTools::SetTipsToast(app, toast);
 

@@ -19,6 +19,7 @@ class RatePanel;
 class SettingsPanel;
 class ShopPanel;
 class Toast;
+class Token_2x_Panel;
 
 class MainPanels : public engine::Component {
  public:
@@ -33,6 +34,7 @@ class MainPanels : public engine::Component {
   FruitPanel* fruit = nullptr;
   RatePanel* rate = nullptr;
   LanguagePanel* languages = nullptr;
+  Token_2x_Panel* token2x = nullptr;
   Toast* toast = nullptr;
 
   /// The panels of the active scene, built on the first call.

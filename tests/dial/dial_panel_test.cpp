@@ -144,10 +144,12 @@ TEST_F(DialPanelTest, TheFreeSpinGoesFirstThenVideosUpToTheDaysCount) {
   EXPECT_TRUE(panel.VideoIconShown());
   EXPECT_EQ(Changes(), "pb,e3");  // the ad queue's "c": order 3, three balls
 
+  CatchTips();
   Videos(NativeStandIn::VideoAnswer::Incomplete);
   panel.OnAd();
-  WatchVideo();
+  app.Advance(NativeStandIn::kSkipSeconds + 0.5);  // closed early, the tip still showing
   EXPECT_FALSE(panel.IsPlaying());  // closed early: no spin, no count
+  EXPECT_EQ(Tip(), "Watch the whole video to get the reward.");  // the key's text, not the key
   EXPECT_EQ(Machine().GetDailyAdSpanTimes(), 1);
 
   Videos(NativeStandIn::VideoAnswer::Complete);

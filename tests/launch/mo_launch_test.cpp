@@ -17,6 +17,8 @@
 #include "client/net/login_manager.h"
 #include "client/net/net_bridge.h"
 #include "client/net/player_data_server.h"
+#include "client/sdk/ad_panel.h"
+#include "client/slots/big_win_panel.h"
 #include "engine/storage/file_writer.h"
 #include "engine/ui/canvas.h"
 #include "tests/framework/log_capture.h"
@@ -54,6 +56,20 @@ TEST_F(MoLaunchTest, FirstStartLogsInAsGuestThenLoadsAndEntersTheBoard) {
   EXPECT_EQ(Cells(app), 49);
   EXPECT_EQ(events->names.front(), "Game_start");
   EXPECT_EQ(events->Count("Game_enter"), 1);
+}
+
+// The ball offer's jackpot has no banner of its own: it shows on the scene's.
+TEST_F(MoLaunchTest, TheBallOffersJackpotWinsOnTheBoardsBigWinBanner) {
+  ScriptServer();
+  Launch();
+  ASSERT_TRUE(AdvanceUntil([this] { return Driver().IsEntered(); }, 5));
+  ASSERT_TRUE(AdPanel::Get(app).bigWinBanner);
+  AdPanel::Get(app).bigWinBanner(AdPanel::kJackpotTokens, CurrencyType::Coin);
+  engine::GameObject* banner = app.Scenes().Find("BigWinPanel");
+  ASSERT_NE(banner, nullptr);
+  EXPECT_TRUE(banner->GetComponent<BigWinPanel>()->Playing());
+  EXPECT_EQ(banner->GetComponent<BigWinPanel>()->mAmountText->GetText(), "+50000");
+  EXPECT_EQ(banner->GetComponent<BigWinPanel>()->currencyIcon->GetText(), BigWinPanel::kTokenIcon);
 }
 
 TEST_F(MoLaunchTest, AConfigurationThatArrivesTwiceLoadsTheBoardOnce) {

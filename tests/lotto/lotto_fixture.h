@@ -12,7 +12,12 @@
 
 #include "client/data/player_currency.h"
 #include "client/economy/state_machine.h"
+#include "client/framework/game_tools_ui.h"
+#include "client/framework/toast.h"
 #include "client/sdk/native_stand_in.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
 #include "tests/net/net_fixture.h"
 
 namespace lottotest {
@@ -64,6 +69,21 @@ class GameTest : public nettest::NetTest {
   void Videos(NativeStandIn::VideoAnswer answer) { NativeStandIn::Get(app).SetVideoAnswer(answer); }
   /// Long enough for any rewarded video of the stand-in to close.
   void WatchVideo() { app.Advance(NativeStandIn::kVideoSeconds + 0.5); }
+  /// Shows the tips on a toast of their own, from now on.
+  void CatchTips() {
+    engine::GameObject& canvas = app.CreateObject("TipsCanvas");
+    canvas.AddComponent<engine::Canvas>();
+    mTips = &Toast::Build(canvas);
+    GameTools::SetTipsToast(app, mTips);
+  }
+  /// The tip the toast shows now; "" while it is hidden.
+  std::string Tip() const {
+    if (!mTips || !mTips->Object().ActiveInHierarchy()) return "";
+    return mTips->Object().FindChild(Toast::kTextName)->GetComponent<engine::Text>()->GetText();
+  }
+
+ private:
+  Toast* mTips = nullptr;
 };
 
 }  // namespace lottotest

@@ -249,9 +249,11 @@ TEST_F(LottoPanelTest, ANewGroupFromTheServerPaysByItsMatches) {
 
 TEST_F(LottoPanelTest, AVideoClosedEarlyGivesNoSecondChance) {
   LottoManager& panel = Drawn(Group({1, 2, 3, 4, 5}, 6), Group({10, 20, 30, 40, 50}, 7), Reward(2, 0, 0));
+  CatchTips();
   Videos(NativeStandIn::VideoAnswer::Incomplete);
   panel.OnPlayAgain();
-  WatchVideo();
+  app.Advance(NativeStandIn::kSkipSeconds + 0.5);  // closed early, the tip still showing
+  EXPECT_EQ(Tip(), "Watch the whole video to get the reward.");  // the key's text, not the key
   app.Advance(1.5);
   EXPECT_FALSE(panel.VideoLocked());
   EXPECT_EQ(panel.State(), LottoStatus::OpenRepick);

@@ -16,6 +16,7 @@
 #include "client/redeem/redeem_area.h"
 #include "client/redeem/redeem_history_panel.h"
 #include "client/redeem/redeem_panels.h"
+#include "client/sdk/facebook_panels.h"
 #include "client/sdk/inter_ad_manager.h"
 #include "client/ui/fruit_panel.h"
 #include "client/ui/main_panels.h"
@@ -118,6 +119,15 @@ TEST_F(RedeemTest, APlayerWithoutFacebookAndAHundredDollarsIsSentToTheFacebookLo
   area->list->cells[0]->OnPress();
   EXPECT_EQ(facebookLogins, 2);
   EXPECT_TRUE(area->card->isShow);
+}
+
+TEST_F(RedeemTest, TheFacebookRequirementOpensTheAdsFacebookLoginPanel) {
+  redeem_entrance::Install(app);  // the game's own wiring, not the counter above
+  area->OpenHub();
+  Money(100, 0);
+  Click(*area->hub, "BtnDollar");
+  EXPECT_TRUE(FacebookPanels::Get(app).loginPanel->isShow);
+  EXPECT_FALSE(area->list->isShow);
 }
 
 TEST_F(RedeemTest, TheDetailRefusesWhatTheBalanceCannotPay) {

@@ -112,6 +112,21 @@ TEST_F(HostileTest, TheOperatorSeesEveryRefusal) {
   EXPECT_THAT(out.str(), HasSubstr("a block hit without its cause"));
 }
 
+// The double-token offer records its videos ("ka") and nothing of them is
+// paid through the log: however many a batch holds and whatever it claims,
+// no money and no token is booked for them.
+TEST_F(HostileTest, DoubleTokenVideosBookNothingWhateverTheBatchClaims) {
+  const Balance before = StoredBalance(player);
+  const ApiReply reply = Send(Repeat("ka,", 50) + "kb");
+  ASSERT_EQ(reply.code, 0) << reply.body;
+  for (const LedgerEntry& entry : Ledger(player)) {
+    EXPECT_EQ(entry.cents, 0) << entry.reason;
+    EXPECT_EQ(entry.chips, 0) << entry.reason;
+  }
+  EXPECT_EQ(StoredBalance(player).cents, before.cents);
+  EXPECT_EQ(StoredBalance(player).chips, before.chips);
+}
+
 // Random batches, honest and hostile mixed, from several players: whatever the
 // server books, balances stay at zero or above, each equals its ledger sum, and
 // a player-day's money stays within the day's money blocks plus what the

@@ -28,6 +28,9 @@
 #include "client/ui/menu_panel.h"
 #include "client/ui/settings_panel.h"
 #include "client/ui/shop_panel.h"
+#include "client/ui/token_2x_panel.h"
+#include "client/framework/system_panel.h"
+#include "client/net/system_panels.h"
 #include "client/ui/ui_kit.h"
 #include "engine/app/app.h"
 #include "engine/http/fake_http_client.h"
@@ -207,6 +210,35 @@ TEST_F(PanelScreens, MainPanelAndItsPanelsOverTheBoard) {
     }
     Hide(fruit);
   }
+  {
+    SCOPED_TRACE("token2x.png");
+    Token_2x_Panel& offer = *panels->token2x;
+    Open(offer);
+    Shot shot = Photograph("token2x.png");
+    ExpectDrawn(shot, Title(offer));
+    ExpectFilled(shot, *offer.addBtn, Rgb::Of(ui_kit::kPrimary));
+    ExpectDrawn(shot, Caption(*offer.addBtn));
+    Hide(offer);
+  }
+}
+
+// The system panels speak the player's language too (Russian here).
+TEST_F(PanelScreens, ASystemPanelInRussian) {
+  EnterGame();
+  if (HasFatalFailure()) return;
+  SystemPanels::Build(*app);  // as the launch does, with the labels the composition root localizes
+  app->AdvanceFrames(1);
+  LanguageManager::Apply(*app, Language::RUS);
+  SystemPanels::OpenNetWorkError(*app);
+  Run(0.8);
+  PanelBase& panel = *SystemPanel::Instance(*app)->netWorkErrorPanel;
+  Shot shot = Photograph("system_ru.png");
+  ExpectDrawn(shot, Title(panel));
+  EXPECT_EQ(Title(panel)->GetText(), LanguageManager::Text(*app, "string_network_error"));
+  EXPECT_NE(Title(panel)->GetText(), "Network error");
+  const engine::Text* retry = Caption(*panel.Object().FindInDescendants(NetWorkErrorPanel::kRetryButtonName));
+  ExpectDrawn(shot, retry, 15);
+  EXPECT_EQ(retry->GetText(), "Повторить");
 }
 
 TEST_F(PanelScreens, TheMainPanelInGermanJapaneseAndUkrainian) {

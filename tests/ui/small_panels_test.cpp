@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "client/app/game_platform.h"
 #include "client/data/data_manager.h"
 #include "client/data/player_currency.h"
 #include "client/data/player_data.h"
@@ -97,6 +98,19 @@ TEST_F(SmallPanelsTest, AChosenLanguageIsStoredAndEveryVisibleTextFollows) {
   EXPECT_EQ(TextOf(title->GetComponent<engine::Text>()), "Налаштування");
 }
 
+TEST_F(SmallPanelsTest, ALanguagePickedInTheSettingsOutlastsTheNextLoginsCountry) {
+  LanguageManager::Install(app, "");  // the login's country applies at once
+  Enter();  // from Germany
+  ASSERT_EQ(LanguageManager::Instance(app)->GetLanguage(), Language::GER);
+  Open(*panels->settings);
+  Tap(*panels->settings->languageBtn);
+  Tap(*panels->languages->languageBtns[static_cast<int>(Language::UA)]);
+  Server().SetLoginData(nettest::LoginData("tok-2"));
+  EXPECT_EQ(LanguageManager::Instance(app)->GetLanguage(), Language::UA);
+  EXPECT_EQ(DataManager::GetInt(app, PrefKeys::LocalLanguage, -1), static_cast<int>(Language::UA));
+  EXPECT_EQ(TextOf(panels->settings->languageLabel), "Українська");
+}
+
 // --- Shop -------------------------------------------------------------------------
 
 TEST_F(SmallPanelsTest, TheBuyButtonTellsWhatIsStillMissingAndBooksNothing) {
@@ -171,6 +185,29 @@ TEST_F(SmallPanelsTest, EachFruitSlotShowsItsCountAndItsPictureOnlyOnceCollected
   EXPECT_EQ(Toast(), "Collect 22 more kinds of fruit to redeem.");
   Tap(*fruit.backBtn);
   EXPECT_FALSE(fruit.isShow);
+}
+
+TEST_F(SmallPanelsTest, AnOrganicPlayerOnIosGetsTheExchangeButtonWithTheSameToast) {
+  struct Case {
+    std::string_view platform;
+    bool organic;
+    bool exchange;
+  };
+  for (const Case c : {Case{GamePlatform::kIos, true, true}, Case{GamePlatform::kIos, false, false},
+                       Case{GamePlatform::kAndroid, true, false}}) {
+    SCOPED_TRACE(std::string(c.platform) + (c.organic ? " organic" : " attributed"));
+    app.Get<GamePlatform>().Set(c.platform);
+    Account().isOranic = c.organic;
+    if (!panels) Enter(uitest::LoginWithFruits("1,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"));
+    FruitPanel& fruit = *panels->fruit;
+    Open(fruit);
+    EXPECT_EQ(fruit.iosOranicBtn->ActiveInHierarchy(), c.exchange);
+    EXPECT_EQ(fruit.redeemBtn->ActiveInHierarchy(), !c.exchange);
+    Tap(c.exchange ? *fruit.iosOranicBtn : *fruit.redeemBtn);
+    EXPECT_EQ(Toast(), "Collect 22 more kinds of fruit to redeem.");
+    PanelMgr::HidePanel(fruit);
+    app.Advance(2.5);  // the toast and the pop-out are over
+  }
 }
 
 // --- Rating -------------------------------------------------------------------------------

@@ -10,9 +10,17 @@
 #include "client/framework/toast.h"
 #include "client/i18n/language_manager.h"
 #include "client/i18n/local_tool.h"
+#include "client/net/net_bridge.h"
+#include "client/net/system_panels.h"
+#include "client/redeem/at_pay_panels.h"
+#include "client/redeem/redeem_area.h"
+#include "client/redeem/redeem_panels.h"
+#include "client/sdk/ad_overlay.h"
 #include "client/sdk/ad_panel.h"
+#include "client/sdk/facebook_panels.h"
 #include "engine/render/render_service.h"
 #include "engine/ui/rect_transform.h"
+#include "client/ui/token_2x_panel.h"
 #include "client/ui/ui_kit.h"
 #include "tests/ui/text_fit.h"
 #include "tests/ui/ui_fixture.h"
@@ -28,6 +36,11 @@ class TextFitTest : public uitest::PanelsTest {
   std::vector<std::string> Overflows(const std::vector<Placement>& placements) {
     return uitest::Overflows(app, placements);
   }
+  /// A label of the stand-in advert's screen.
+  const engine::Text* OverlayLabel(const char* name) {
+    engine::GameObject* label = AdOverlay::Install(app).Object().FindInDescendants(name);
+    return label ? label->GetComponent<engine::Text>() : nullptr;
+  }
   const engine::Text* ToastLabel() {
     return panels->toast->Object().FindChild(Toast::kTextName)->GetComponent<engine::Text>();
   }
@@ -35,22 +48,41 @@ class TextFitTest : public uitest::PanelsTest {
 
 TEST_F(TextFitTest, EveryLabelOfThePanelsFitsItsBoxInEveryLanguage) {
   Enter();
-  std::vector<Placement> placements = uitest::KeyedLabels(panels->Object());
-  std::vector<Placement> adLabels = uitest::KeyedLabels(AdPanel::Get(app).Object());
-  placements.insert(placements.end(), adLabels.begin(), adLabels.end());
-  ASSERT_GE(placements.size(), 25u);  // the collection found the panels' labels
+  // The panels of the other areas too: the ball offer, the Facebook dialogs,
+  // the redemption area and the system panels (again, with their labels
+  // localized as the composition root does).
+  AdPanel::Get(app);
+  FacebookPanels::Get(app);
+  RedeemArea::Build(app);
+  NetBridge::Of(app).localizeLabel = [](engine::Text& label, const std::string& key) { LocalTool::ForText(label, key); };
+  SystemPanels::Build(app);
+  std::vector<Placement> placements;
+  for (engine::Component* component : app.AllComponents())
+    if (auto* tool = dynamic_cast<LocalTool*>(component))
+      if (tool->Settings().text_Target && !tool->Settings().text_key.empty())
+        placements.push_back({tool->Settings().text_key, tool->Settings().text_Target, "", ""});
+  ASSERT_GE(placements.size(), 100u);  // the collection found the areas' labels
   EXPECT_THAT(Overflows(placements), IsEmpty());
 }
 
 TEST_F(TextFitTest, TipsFitTheToastAndComposedTextsTheirLabels) {
   Enter();
+  RedeemArea& redeem = RedeemArea::Build(app);
   const engine::Text* toast = ToastLabel();
   std::vector<Placement> placements = {
       {"string_time_error", toast, "", ""},       {"string_ad_not_ready", toast, "", ""},
       {"string_ad_not_complete", toast, "", ""},  {"string_take_break", toast, "", ""},
       {"string_still_need_tokens", toast, "19,999,999", ""}, {"string_still_need_coin", toast, "119.99", ""},
       {"string_stillneed", toast, "25", ""},      {"string_nochance_today", toast, "", ""},
-      {"string_nextin", Main().powerLeftLabel, "", ":59:59"}};
+      {"string_nextin", Main().powerLeftLabel, "", ":59:59"},
+      {"string_available_in", panels->token2x->afterLabel, "59", ""},
+      {"string_reward_in", OverlayLabel("AdCountdown"), "30", ""},
+      {"string_closes_in", OverlayLabel("AdCountdown"), "30", ""},
+      {"string_rewarded_video", OverlayLabel("AdTitle"), "", ""},
+      {"string_advertisement", OverlayLabel("AdTitle"), "", ""},
+      {"string_tokens_amount", redeem.hub->coinLabel, "19,999,999", ""},
+      {"string_resend", redeem.verify->resend, "", "(59s)"},
+      {"string_atpay_resend", redeem.atPayVerify->resendLabel, "", "(299s)"}};
   EXPECT_THAT(Overflows(placements), IsEmpty());
 }
 
