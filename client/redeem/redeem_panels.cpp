@@ -102,7 +102,7 @@ void RedeemPanel::OnInit() {
 void RedeemPanel::Refresh() {
   engine::App& app = GetApp();
   dollarLabel->SetText("$" + PlayerCurrency::GetDollarStr(app));
-  coinLabel->SetText(PlayerCurrency::GetCoinStr(app) + " tokens");
+  coinLabel->SetText(LanguageManager::TextWith(app, "string_tokens_amount", PlayerCurrency::GetCoinStr(app)));
   int kinds = 0;
   for (int count : PlayerData::Game(app).fruitCountList) kinds += count > 0 ? 1 : 0;
   fruitLabel->SetText(LanguageManager::Text(app, "string_title_fruits") + ": " + std::to_string(kinds) + "/25");
@@ -207,7 +207,8 @@ void RedeemListPanel::OnInit() {
 
 void RedeemListPanel::RefreshBalance() {
   engine::App& app = GetApp();
-  balanceLabel->SetText("$" + PlayerCurrency::GetDollarStr(app) + "    " + PlayerCurrency::GetCoinStr(app) + " tokens");
+  balanceLabel->SetText("$" + PlayerCurrency::GetDollarStr(app) + "    " +
+                        LanguageManager::TextWith(app, "string_tokens_amount", PlayerCurrency::GetCoinStr(app)));
 }
 
 void RedeemListPanel::OnShow() {

@@ -10,6 +10,7 @@
 #include "client/data/game_config.h"
 #include "client/data/player_data.h"
 #include "client/framework/panel_mgr.h"
+#include "client/i18n/language_manager.h"
 #include "client/launch/mo_launch.h"
 #include "client/net/net_clock.h"
 #include "client/net/player_data_server.h"
@@ -169,6 +170,39 @@ TEST_F(RedeemScreens, CatalogueWalletFormCodeEntryAndHistory) {
     for (RedeemHistoryCell* cell : area.history->cells) ExpectDrawn(shot, cell->Object(), 2000);
   }
   EXPECT_TRUE(fake->Unmatched().empty()) << "an unscripted request: " << fake->Unmatched().front().url;
+}
+
+// The area reads in the player's language: the hub and the wallet's form in Polish.
+TEST_F(RedeemScreens, TheHubAndTheWalletFormInPolish) {
+  RedeemArea& area = Enter();
+  PlayerDataServer::Instance(*app)->facebookID = "fb-1";
+  LanguageManager::Apply(*app, Language::PL);
+  area.OpenHub();
+  {
+    SCOPED_TRACE("redeem_hub_pl.png");
+    const Shot shot = Photograph("redeem_hub_pl.png", *area.hub);
+    for (const char* button : {"BtnDollar", "BtnToken", "BtnFruit", "BtnHistory"}) {
+      engine::GameObject* object = area.hub->Object().FindInDescendants(button);
+      ASSERT_NE(object, nullptr) << button;
+      const engine::Text* caption = object->FindChild("Text")->GetComponent<engine::Text>();
+      EXPECT_EQ(caption->GetText().find("string_"), std::string::npos) << button;
+      ExpectDrawn(shot, caption->Object(), 100);
+    }
+    EXPECT_EQ(area.hub->Object().FindInDescendants("BtnHistory")->FindChild("Text")->GetComponent<engine::Text>()->GetText(),
+              "Historia");
+    EXPECT_EQ(area.hub->coinLabel->GetText(), "16,000,000 żetonów");
+  }
+  PanelMgr::HidePanel(*area.hub);
+  PlayerDataServer::Instance(*app)->atPayEmail = "olena@example.com";
+  area.OpenWalletDetails();
+  AtPayEnterInfoPanel& info = *area.atPayEnterInfo;
+  {
+    SCOPED_TRACE("redeem_wallet_pl.png");
+    const Shot shot = Photograph("redeem_wallet_pl.png", info);
+    const engine::Text& placeholder = *info.firstName->Object().FindChild("Placeholder")->GetComponent<engine::Text>();
+    EXPECT_EQ(placeholder.GetText(), "Imię");
+    ExpectDrawn(shot, info.firstName->Object(), 200);
+  }
 }
 
 }  // namespace
