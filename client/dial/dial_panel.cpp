@@ -13,7 +13,7 @@
 #include "client/framework/game_tools_ui.h"
 #include "client/i18n/language_manager.h"
 #include "client/framework/panel_mgr.h"
-#include "client/lotto/panel_kit.h"
+#include "client/framework/panel_kit.h"
 #include "client/net/player_data_server.h"
 #include "client/sdk/ad_manager.h"
 #include "client/sdk/inter_ad_manager.h"

@@ -16,7 +16,7 @@
 #include "client/framework/time_util.h"
 #include "client/i18n/language_manager.h"
 #include "client/lotto/lotto_side_panels.h"
-#include "client/lotto/panel_kit.h"
+#include "client/framework/panel_kit.h"
 #include "client/net/api_manager.h"
 #include "client/net/player_data_server.h"
 #include "client/sdk/ad_manager.h"

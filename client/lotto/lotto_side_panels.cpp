@@ -7,7 +7,7 @@
 #include "client/economy/state_machine.h"
 #include "client/framework/panel_mgr.h"
 #include "client/i18n/language_manager.h"
-#include "client/lotto/panel_kit.h"
+#include "client/framework/panel_kit.h"
 #include "client/net/player_data_server.h"
 #include "client/sdk/ad_manager.h"
 #include "engine/app/app.h"

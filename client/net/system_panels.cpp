@@ -5,6 +5,7 @@
 #include "client/framework/event_center.h"
 #include "client/framework/g_event_id.h"
 #include "client/framework/game_tools_ui.h"
+#include "client/framework/panel_kit.h"
 #include "client/framework/panel_mgr.h"
 #include "client/framework/system_panel.h"
 #include "client/app/game_platform.h"
@@ -20,8 +21,6 @@
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
 namespace {
@@ -170,32 +169,11 @@ void AppflyerErrPanel::OnInit() {
 
 namespace {
 
-engine::GameObject& Box(engine::GameObject& parent, std::string name, engine::Vec2 centre, engine::Vec2 size,
-                        engine::Color color, float corner = 0) {
-  engine::GameObject& object = parent.CreateChild(std::move(name));
-  auto& rect = engine::RectTransform::Of(object);
-  rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-  rect.SetSizeDelta(size);
-  rect.SetAnchoredPosition(centre);
-  auto& image = object.AddComponent<engine::Image>();
-  image.SetColor(color);
-  image.SetCornerRadius(corner);
-  return object;
-}
-
 /// A label showing the text of `key`, following the language.
 void KeyLabel(engine::GameObject& parent, std::string name, const std::string& key, engine::Vec2 centre, float size,
               engine::Vec2 box = {560, 80}) {
-  engine::GameObject& object = parent.CreateChild(std::move(name));
-  auto& rect = engine::RectTransform::Of(object);
-  rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-  rect.SetSizeDelta(box);
-  rect.SetAnchoredPosition(centre);
-  auto& label = object.AddComponent<engine::Text>();
-  label.SetFontSize(size);
-  label.SetWrap(true);
-  label.SetColor(engine::Color::Hex(0x2C3E50));
-  label.SetRaycastTarget(false);
+  engine::Text& label =
+      panel_kit::Label(parent, std::move(name), "", centre, size, box, engine::Color::Hex(0x2C3E50), /*wrap=*/true);
   if (auto& localize = NetBridge::Of(parent.GetApp()).localizeLabel)
     localize(label, key);
   else
@@ -206,13 +184,12 @@ void KeyLabel(engine::GameObject& parent, std::string name, const std::string& k
 template <class Panel>
 Panel& Dialog(engine::GameObject& canvas, const char* name, const std::string& titleKey, const std::string& messageKey,
               const char* buttonName, const std::string& buttonKey) {
-  engine::GameObject& object = canvas.CreateChild(name);
-  engine::RectTransform::Of(object).FillParent();
-  object.AddComponent<engine::Image>().SetColor(engine::Color::Hex(0x000000, 0.6f));
-  engine::GameObject& card = Box(object, "Card", {0, 0}, {600, 420}, engine::Color::White(), 24);
+  engine::GameObject& object = panel_kit::Backdrop(canvas, name, engine::Color::Hex(0x000000, 0.6f));
+  engine::GameObject& card = panel_kit::Box(object, "Card", {0, 0}, {600, 420}, engine::Color::White(), 24, true);
   KeyLabel(card, "Title", titleKey, {0, 130}, 40);
   KeyLabel(card, "Message", messageKey, {0, 30}, 28, {540, 120});
-  engine::GameObject& button = Box(card, buttonName, {0, -130}, {280, 90}, engine::Color::Hex(0x27AE60), 20);
+  engine::GameObject& button =
+      panel_kit::Box(card, buttonName, {0, -130}, {280, 90}, engine::Color::Hex(0x27AE60), 20, /*takesTaps=*/true);
   KeyLabel(button, "Text", buttonKey, {0, 0}, 32, {260, 80});
   button.AddComponent<engine::Button>();
   object.SetActive(false);
@@ -249,10 +226,8 @@ SystemPanel& SystemPanels::Build(engine::App& app) {
       &Dialog<AppflyerErrPanel>(root, "AppflyerErrPanel", "string_start_error", "string_start_error_desc",
                                 AppflyerErrPanel::kRetryButtonName, "string_retry");
 
-  engine::GameObject& loading = root.CreateChild("LoadingPanel");
-  engine::RectTransform::Of(loading).FillParent();
-  loading.AddComponent<engine::Image>().SetColor(engine::Color::Hex(0x000000, 0.3f));
-  Box(loading, LoadingPanel::kCircleName, {0, 0}, {120, 120}, engine::Color::Hex(0xF1C40F), 60);
+  engine::GameObject& loading = panel_kit::Backdrop(root, "LoadingPanel", engine::Color::Hex(0x000000, 0.3f));
+  panel_kit::Box(loading, LoadingPanel::kCircleName, {0, 0}, {120, 120}, engine::Color::Hex(0xF1C40F), 60, true);
   loading.SetActive(false);
   LoadingPanel& loadingPanel = loading.AddComponent<LoadingPanel>();
   loadingPanel.isMask = false;

@@ -1,32 +1,22 @@
 #include "client/redeem/redeem_kit.h"
 
+#include "client/framework/panel_kit.h"
 #include "client/framework/panel_mgr.h"
 #include "client/i18n/local_tool.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
 namespace redeem_kit {
 
 engine::GameObject& Box(engine::GameObject& parent, std::string name, engine::Vec2 centre, engine::Vec2 size,
                         engine::Color color, float corner) {
-  engine::GameObject& object = parent.CreateChild(std::move(name));
-  auto& rect = engine::RectTransform::Of(object);
-  rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-  rect.SetSizeDelta(size);
-  rect.SetAnchoredPosition(centre);
-  auto& image = object.AddComponent<engine::Image>();
-  image.SetColor(color);
-  image.SetCornerRadius(corner);
-  return object;
+  return panel_kit::Box(parent, std::move(name), centre, size, color, corner, /*takesTaps=*/true);
 }
 
 engine::GameObject& Screen(engine::GameObject& canvas, const char* name, engine::Vec2 cardSize) {
-  engine::GameObject& object = canvas.CreateChild(name);
-  engine::RectTransform::Of(object).FillParent();
-  object.AddComponent<engine::Image>().SetColor(engine::Color::Hex(0x000000, 0.6f));
+  engine::GameObject& object = panel_kit::Backdrop(canvas, name, engine::Color::Hex(0x000000, 0.6f));
   Box(object, "Card", {0, 0}, cardSize, engine::Color::White(), 24);
   object.SetActive(false);
   return object;
@@ -36,18 +26,7 @@ engine::GameObject& CardOf(engine::GameObject& screen) { return *screen.FindChil
 
 engine::Text& Label(engine::GameObject& parent, std::string name, std::string text, engine::Vec2 centre,
                     float fontSize, engine::Vec2 size, engine::Color color) {
-  engine::GameObject& object = parent.CreateChild(std::move(name));
-  auto& rect = engine::RectTransform::Of(object);
-  rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-  rect.SetSizeDelta(size);
-  rect.SetAnchoredPosition(centre);
-  auto& label = object.AddComponent<engine::Text>();
-  label.SetText(std::move(text));
-  label.SetFontSize(fontSize);
-  label.SetWrap(true);
-  label.SetColor(color);
-  label.SetRaycastTarget(false);
-  return label;
+  return panel_kit::Label(parent, std::move(name), std::move(text), centre, fontSize, size, color, /*wrap=*/true);
 }
 
 engine::Text& KeyLabel(engine::GameObject& parent, std::string name, std::string key, engine::Vec2 centre,
@@ -73,9 +52,7 @@ engine::Button& KeyButton(engine::GameObject& parent, std::string name, std::str
   return button;
 }
 
-engine::Text& ButtonText(engine::Button& button) {
-  return *button.Object().FindChild("Text")->GetComponent<engine::Text>();
-}
+engine::Text& ButtonText(engine::Button& button) { return panel_kit::ButtonText(button); }
 
 engine::InputField& Field(engine::GameObject& parent, std::string name, std::string placeholder, engine::Vec2 centre,
                           engine::Vec2 size, engine::InputField::ContentType type) {

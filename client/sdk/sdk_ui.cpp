@@ -1,47 +1,21 @@
 #include "client/sdk/sdk_ui.h"
 
+#include "client/framework/panel_kit.h"
 #include "client/i18n/local_tool.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/button.h"
-#include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
 namespace sdk_ui {
 
-namespace {
-
-engine::RectTransform& Centred(engine::GameObject& object, engine::Vec2 centre, engine::Vec2 size) {
-  auto& rect = engine::RectTransform::Of(object);
-  rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-  rect.SetSizeDelta(size);
-  rect.SetAnchoredPosition(centre);
-  return rect;
-}
-
-}  // namespace
-
 engine::GameObject& Box(engine::GameObject& parent, std::string name, engine::Vec2 centre, engine::Vec2 size,
                         engine::Color color, float corner) {
-  engine::GameObject& object = parent.CreateChild(std::move(name));
-  Centred(object, centre, size);
-  auto& image = object.AddComponent<engine::Image>();
-  image.SetColor(color);
-  image.SetCornerRadius(corner);
-  return object;
+  return panel_kit::Box(parent, std::move(name), centre, size, color, corner, /*takesTaps=*/true);
 }
 
 engine::Text& Label(engine::GameObject& parent, std::string name, std::string text, engine::Vec2 centre, float size,
                     engine::Vec2 box, engine::Color color) {
-  engine::GameObject& object = parent.CreateChild(std::move(name));
-  Centred(object, centre, box);
-  auto& label = object.AddComponent<engine::Text>();
-  label.SetText(std::move(text));
-  label.SetFontSize(size);
-  label.SetWrap(true);
-  label.SetColor(color);
-  label.SetRaycastTarget(false);
-  return label;
+  return panel_kit::Label(parent, std::move(name), std::move(text), centre, size, box, color, /*wrap=*/true);
 }
 
 engine::Text& KeyLabel(engine::GameObject& parent, std::string name, std::string key, engine::Vec2 centre, float size,
@@ -66,10 +40,7 @@ engine::Button& KeyButtonBox(engine::GameObject& parent, std::string name, std::
 }
 
 engine::GameObject& Backdrop(engine::GameObject& parent, std::string name, float alpha) {
-  engine::GameObject& object = parent.CreateChild(std::move(name));
-  engine::RectTransform::Of(object).FillParent();
-  object.AddComponent<engine::Image>().SetColor(engine::Color::Hex(0x000000, alpha));
-  return object;
+  return panel_kit::Backdrop(parent, std::move(name), engine::Color::Hex(0x000000, alpha));
 }
 
 }  // namespace sdk_ui
