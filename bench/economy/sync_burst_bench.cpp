@@ -337,7 +337,8 @@ int main(int argc, char** argv) {
   const double sync = reporter.Micros("BM_ClientSync"), economy = reporter.Micros("BM_CutJoinParameters");
   char reference[64];
   std::snprintf(reference, sizeof reference, "%.1f us (cut, join, parameters)", economy);
-  goals.Below("client sync path, 600 operations (SyncStateToServer)", sync, 1000, "us", reference);
+  // A benchmark left out by a filter reports no time: that is no figure, not a fast one.
+  goals.Below("client sync path, 600 operations (SyncStateToServer)", sync > 0 ? sync : -1, 1000, "us", reference);
   char wall[64];
   std::snprintf(wall, sizeof wall, "%.2f ms on the wall", frames.slowestWallMs);
   goals.Below("slowest frame around syncs and their saves, less its waits for a CPU", frames.slowestOwnMs, 16, "ms",

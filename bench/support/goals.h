@@ -24,6 +24,7 @@ class Goals {
         ours > 0 && reference > 0 && ratio >= limit);
   }
   /// An absolute figure that must stay below `limit`; `reference` says what it was compared with, if anything.
+  /// A negative figure stands for one not measured, and misses.
   void Below(const std::string& name, double ours, double limit, const char* unit, const std::string& reference = "-") {
     Add(name, "< " + Number(limit) + " " + unit, Number(ours) + " " + unit, reference, "-", ours >= 0 && ours < limit);
   }
