@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/support/goals.h"
+#include "bench/support/load_result.h"
 #include "server/core/clock.h"
 #include "server/store/postgres/pg_connection.h"
 #include "server/testing/child_process.h"
@@ -180,13 +181,7 @@ std::vector<Player> LogIn(std::uint16_t port, int count, const std::string& pref
   return players;
 }
 
-struct Result {
-  double rate = 0;
-  double p50 = 0;
-  double p99 = 0;
-  long requests = 0;
-  long failures = 0;
-};
+using Result = pegbench::LoadResult;
 
 // Client i sends to ports[i % ports.size()].
 Result Run(double seconds, const std::vector<std::uint16_t>& ports, std::vector<Player>& players) {
@@ -222,18 +217,7 @@ Result Run(double seconds, const std::vector<std::uint16_t>& ports, std::vector<
     });
   }
   for (auto& t : threads) t.join();
-  std::vector<double> all;
-  for (const auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
-  std::sort(all.begin(), all.end());
-  Result r;
-  r.requests = static_cast<long>(all.size());
-  r.failures = failures.load();
-  r.rate = static_cast<double>(all.size()) / seconds;
-  if (!all.empty()) {
-    r.p50 = all[all.size() / 2];
-    r.p99 = all[std::min(all.size() - 1, all.size() * 99 / 100)];
-  }
-  return r;
+  return pegbench::Summarise(latencies, seconds, failures.load());
 }
 
 // A node's own account of its syncs: how long they took inside it, and its commits.

@@ -23,6 +23,7 @@
 #include <boost/asio/write.hpp>
 
 #include "bench/support/goals.h"
+#include "bench/support/load_result.h"
 #include "server/core/clock.h"
 #include "server/testing/server_process.h"
 #include "server/testing/session_player.h"
@@ -61,13 +62,7 @@ struct Player {
   std::unique_ptr<SessionPlayer> session;
 };
 
-struct Result {
-  double rate = 0;
-  double p50 = 0;
-  double p99 = 0;
-  long requests = 0;
-  long failures = 0;
-};
+using Result = pegbench::LoadResult;
 
 ParamMap Common(const std::string& udid) {
   return SignedClient::CommonParams(udid, SystemClock().NowSeconds());
@@ -91,18 +86,7 @@ Result Run(const Options& options, std::uint16_t port, std::vector<Player>& play
     });
   }
   for (auto& t : threads) t.join();
-  std::vector<double> all;
-  for (const auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
-  std::sort(all.begin(), all.end());
-  Result r;
-  r.requests = static_cast<long>(all.size());
-  r.failures = failures.load();
-  r.rate = static_cast<double>(all.size()) / options.seconds;
-  if (!all.empty()) {
-    r.p50 = all[all.size() / 2];
-    r.p99 = all[std::min(all.size() - 1, all.size() * 99 / 100)];
-  }
-  return r;
+  return pegbench::Summarise(latencies, options.seconds, failures.load());
 }
 
 bool UpgradeCheck(SignedClient& client, Player& player) {

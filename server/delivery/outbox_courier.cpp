@@ -146,6 +146,11 @@ int OutboxCourier::DeliverWaiting() {
   for (const OutboxEntry& entry : waiting) {
     const bool configured = entry.channel == "mail" ? !mSettings.mail.smtpUrl.empty() : !mSettings.sms.gatewayUrl.empty();
     if (!configured || entry.attempts >= kMaxAttempts) continue;
+    // Every node runs a courier: only the one that takes the entry sends it.
+    const std::int64_t now = mClock.NowSeconds();
+    bool taken = false;
+    mStore.Write([&](StoreTx& tx) { taken = tx.Cash().ClaimOutbox(entry.id, now, now + kClaimSeconds); });
+    if (!taken) continue;
     const std::string error = Deliver(entry);
     mStore.Write([&](StoreTx& tx) {
       if (error.empty()) {

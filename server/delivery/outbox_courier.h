@@ -3,8 +3,12 @@
 // when the configuration names it (otherwise the entries wait for the
 // operator's "ops outbox"). A thread of its own looks once a second, so a
 // slow mail server never holds a request; a failed attempt is counted and
-// tried again on the next round, up to kMaxAttempts.
+// tried again on the next round, up to kMaxAttempts. With several nodes each
+// runs one; an entry is taken (claimed in the database) before it is sent,
+// so one node sends it, and one that dies while sending leaves it to the
+// others once the claim runs out.
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,6 +22,8 @@ namespace pegfall::server {
 class OutboxCourier {
  public:
   static constexpr int kMaxAttempts = 10;
+  /// How long a taken entry is left to its node: well over one delivery's time-outs.
+  static constexpr std::int64_t kClaimSeconds = 120;
 
   OutboxCourier(Store& store, const CashOutSettings& settings, const Clock& clock);
   ~OutboxCourier();

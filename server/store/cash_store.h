@@ -104,8 +104,12 @@ class CashTx {
   virtual std::vector<OutboxEntry> PendingOutbox(int limit) = 0;
   /// Newest first.
   virtual std::vector<OutboxEntry> Outbox(int limit) = 0;
+  /// Takes a waiting entry for delivery until `until`, so that no other node
+  /// sends it meanwhile; false when it was delivered or another holds it past `now`.
+  virtual bool ClaimOutbox(std::int64_t id, std::int64_t now, std::int64_t until) = 0;
   /// Delivered: the body (it may hold a code) is dropped.
   virtual void MarkSent(std::int64_t id, std::int64_t at) = 0;
+  /// A failed attempt; the entry is free for the next round again.
   virtual void MarkAttempt(std::int64_t id, std::string_view error) = 0;
 };
 

@@ -3,6 +3,7 @@
 // limits, the outbox delivered to loopback SMTP and SMS peers.
 #include <gmock/gmock.h>
 
+#include <future>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -313,6 +314,40 @@ TEST_F(CashApiTest, CodesGoToTheSmsGatewayAndLeaveNoTextBehind) {
   ops::ShowOutbox(app->GetStore(), out, 10);
   EXPECT_THAT(out.str(), HasSubstr("delivered"));
   EXPECT_THAT(out.str(), ::testing::Not(HasSubstr(code)));
+}
+
+// Every node runs a courier over the same outbox: a code goes out once.
+TEST_F(CashApiTest, CouriersOfSeveralNodesSendEachEntryOnce) {
+  LoopbackPeer gateway(GatewayConversation());
+  CashOutSettings delivery = config.cashOut;
+  delivery.sms.gatewayUrl = "http://127.0.0.1:" + std::to_string(gateway.Port()) + "/send";
+  OutboxCourier nodeA(app->GetStore(), delivery, clock);
+  OutboxCourier nodeB(app->GetStore(), delivery, clock);
+  const Player player = Guest("device-1");
+
+  // Both look at once.
+  ASSERT_EQ(SendCode(player).code, 0);
+  std::future<int> byA = std::async(std::launch::async, [&] { return nodeA.DeliverWaiting(); });
+  std::future<int> byB = std::async(std::launch::async, [&] { return nodeB.DeliverWaiting(); });
+  EXPECT_EQ(byA.get() + byB.get(), 1);
+  EXPECT_EQ(gateway.Received().size(), 1u);
+
+  // An entry a node took and never finished (it died sending) waits for its claim to run out.
+  ASSERT_EQ(SendCode(player).code, 0);
+  std::vector<OutboxEntry> waiting;
+  app->GetStore().Read([&](StoreTx& tx) { waiting = tx.Cash().PendingOutbox(10); });
+  ASSERT_EQ(waiting.size(), 1u);
+  bool taken = false;
+  app->GetStore().Write([&](StoreTx& tx) {
+    taken = tx.Cash().ClaimOutbox(waiting[0].id, clock.NowSeconds(), clock.NowSeconds() + OutboxCourier::kClaimSeconds);
+  });
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(nodeB.DeliverWaiting(), 0);
+  EXPECT_EQ(gateway.Received().size(), 1u);
+  clock.Advance(OutboxCourier::kClaimSeconds);
+  EXPECT_EQ(nodeB.DeliverWaiting(), 1);
+  EXPECT_EQ(gateway.Received().size(), 2u);
+  EXPECT_EQ(nodeA.DeliverWaiting(), 0);  // delivered: nobody sends it again
 }
 
 TEST_F(CashApiTest, WithoutADeliveryTheOperatorReadsTheOutbox) {

@@ -13,6 +13,7 @@
 #include "server/testing/server_process.h"
 #include "server/testing/session_player.h"
 #include "server/testing/signed_client.h"
+#include "tests/server/booked_once.h"
 #include "tests/server/store_backends.h"
 
 namespace pegfall::server::test {
@@ -97,40 +98,7 @@ TEST_P(CrashTest, KillingTheServerMidSyncLeavesEveryLedgerWhole) {
   const auto check = [&] {
     const std::unique_ptr<Store> store = home->Open(1);
     store->Read([&](StoreTx& tx) {
-      for (const Device& d : devices) {
-        const std::optional<Account> account = tx.FindAccountByUdid(d.udid);
-        ASSERT_TRUE(account);
-        const std::int64_t last = tx.LoadState(account->userId)->lastChange;
-        const std::vector<SyncRecord> log = tx.SyncLog(account->userId);
-        const std::vector<LedgerEntry> ledger = tx.Ledger(account->userId);
-        ASSERT_EQ(log.size(), ledger.size()) << d.udid;
-        std::int64_t next = 1;
-        for (std::size_t i = 0; i < log.size(); ++i) {
-          EXPECT_EQ(log[i].changeBegin, next) << d.udid;
-          EXPECT_EQ(ledger[i].changeBegin, log[i].changeBegin);
-          EXPECT_EQ(ledger[i].changeEnd, log[i].changeEnd);
-          EXPECT_EQ(ledger[i].cents, log[i].bookedCents);
-          EXPECT_EQ(ledger[i].chips, log[i].bookedChips);
-          next = log[i].changeEnd + 1;
-        }
-        EXPECT_EQ(last, next - 1) << d.udid;
-        EXPECT_GE(last, d.confirmedEnd) << d.udid << ": a confirmed sync was lost";
-        // Exactly the batches up to the stored change were booked, each whole.
-        Balance expected;
-        for (const Batch& b : d.sent) {
-          if (b.end <= last) {
-            expected.cents += b.cents;
-            expected.chips += b.chips;
-          }
-        }
-        const Balance balance = tx.GetBalance(account->userId);
-        const Balance sum = tx.LedgerSum(account->userId);
-        EXPECT_EQ(balance.cents, expected.cents) << d.udid;
-        EXPECT_EQ(balance.chips, expected.chips) << d.udid;
-        EXPECT_EQ(sum.cents, balance.cents) << d.udid;
-        EXPECT_EQ(sum.chips, balance.chips) << d.udid;
-        EXPECT_TRUE(tx.Discrepancies(account->userId, 10).empty()) << d.udid;
-      }
+      for (const Device& d : devices) ExpectBookedOnce(tx, d.udid, d.sent, d.confirmedEnd);
     });
   };
 

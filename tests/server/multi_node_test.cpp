@@ -18,6 +18,7 @@
 #include "server/testing/server_process.h"
 #include "server/testing/session_player.h"
 #include "server/testing/signed_client.h"
+#include "tests/server/booked_once.h"
 #include "tests/server/prometheus_reader.h"
 #include "tests/server/store_backends.h"
 
@@ -224,34 +225,9 @@ TEST_F(MultiNodeTest, NothingAcknowledgedIsLostOrDoubledWhenANodeDies) {
   store->Read([&](StoreTx& tx) {
     EXPECT_EQ(tx.LottoDraws(INT64_MIN).size(), 1u);
     for (const Device& d : devices) {
-      const std::optional<Account> account = tx.FindAccountByUdid(d.udid);
-      ASSERT_TRUE(account);
-      const std::int64_t last = tx.LoadState(account->userId)->lastChange;
-      const std::vector<SyncRecord> log = tx.SyncLog(account->userId);
-      const std::vector<LedgerEntry> ledger = tx.Ledger(account->userId);
-      // Each change range once, in order, each with its one ledger entry.
-      ASSERT_EQ(log.size(), ledger.size()) << d.udid;
-      std::int64_t next = 1;
-      for (std::size_t i = 0; i < log.size(); ++i) {
-        EXPECT_EQ(log[i].changeBegin, next) << d.udid;
-        EXPECT_EQ(ledger[i].changeBegin, log[i].changeBegin) << d.udid;
-        EXPECT_EQ(ledger[i].changeEnd, log[i].changeEnd) << d.udid;
-        next = log[i].changeEnd + 1;
-      }
-      EXPECT_EQ(last, next - 1) << d.udid;
-      EXPECT_EQ(last, d.confirmedEnd) << d.udid << ": every batch sent was acknowledged, and no other";
-      Balance expected;
-      for (const Batch& b : d.sent) {
-        expected.cents += b.cents;
-        expected.chips += b.chips;
-      }
-      const Balance balance = tx.GetBalance(account->userId);
-      const Balance sum = tx.LedgerSum(account->userId);
-      EXPECT_EQ(balance.cents, expected.cents) << d.udid;
-      EXPECT_EQ(balance.chips, expected.chips) << d.udid;
-      EXPECT_EQ(sum.cents, balance.cents) << d.udid;
-      EXPECT_EQ(sum.chips, balance.chips) << d.udid;
-      EXPECT_TRUE(tx.Discrepancies(account->userId, 10).empty()) << d.udid;
+      // Every batch a device sent was acknowledged in the end, and booked once.
+      EXPECT_EQ(ExpectBookedOnce(tx, d.udid, d.sent, d.confirmedEnd), d.confirmedEnd) << d.udid;
+      EXPECT_EQ(d.confirmedEnd, d.sent.empty() ? 0 : d.sent.back().end) << d.udid;
     }
   });
 }

@@ -467,6 +467,39 @@ TEST_P(StoreTest, CashOutsCodesWalletsAndTheOutbox) {
   });
 }
 
+// Two nodes' couriers claim the same entries at once: each entry goes to one of them.
+TEST_P(StoreTest, AnOutboxEntryIsClaimedByOneStoreAtATime) {
+  auto first = Home().Open(4);
+  auto second = Home().Open(4);
+  constexpr int kEntries = 20;
+  std::vector<std::int64_t> ids;
+  first->Write([&](StoreTx& tx) {
+    for (int i = 0; i < kEntries; ++i) ids.push_back(tx.Cash().AddOutbox({0, "sms", "+15550100", "", "code", 1, 0, 0, ""}));
+  });
+  std::atomic<int> claims{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      Store& store = t % 2 == 0 ? *first : *second;
+      for (const std::int64_t id : ids) {
+        store.Write([&](StoreTx& tx) { claims += tx.Cash().ClaimOutbox(id, 100, 220) ? 1 : 0; });
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(claims.load(), kEntries);
+
+  second->Write([&](StoreTx& tx) {
+    CashTx& cash = tx.Cash();
+    EXPECT_FALSE(cash.ClaimOutbox(ids[0], 219, 339));  // still held
+    EXPECT_TRUE(cash.ClaimOutbox(ids[0], 220, 340));   // the claim ran out
+    cash.MarkAttempt(ids[1], "gateway down");
+    EXPECT_TRUE(cash.ClaimOutbox(ids[1], 101, 221));   // a failed attempt frees it
+    cash.MarkSent(ids[2], 102);
+    EXPECT_FALSE(cash.ClaimOutbox(ids[2], 999, 1119));  // delivered: never again
+  });
+}
+
 TEST_P(StoreTest, TextsComeBackAsStored) {
   auto store = Home().Open();
   const std::string text = "Zoë 🎄 \"quoted\" 'single' ? $1 \\ ;DROP TABLE ledger;--";

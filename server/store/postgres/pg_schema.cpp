@@ -249,6 +249,10 @@ CREATE TABLE shared_seed (
 CREATE TRIGGER shared_seed_never_changes BEFORE UPDATE OR DELETE ON shared_seed
   FOR EACH ROW EXECUTE FUNCTION pegfall_refuse_change('the shared seed never changes');
 )sql",
+    // 7: an outbox entry is taken by one node at a time while it delivers it.
+    R"sql(
+ALTER TABLE outbox ADD COLUMN claimed_until BIGINT NOT NULL DEFAULT 0;
+)sql",
 };
 static_assert(std::size(kMigrations) == kPgSchemaVersion);
 

@@ -9,7 +9,7 @@ namespace pegfall::server {
 class PgConnection;
 
 /// The version this build migrates to.
-inline constexpr int kPgSchemaVersion = 6;
+inline constexpr int kPgSchemaVersion = 7;
 
 /// Applies the steps after the database's version up to `version`, each in its
 /// own transaction; throws StoreError for a database from a newer build.

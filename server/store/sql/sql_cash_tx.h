@@ -238,12 +238,22 @@ class SqlCashTx final : public CashTx {
     return All<OutboxEntry>(q, [](const auto& row) { return ReadOutbox(row); });
   }
 
+  bool ClaimOutbox(std::int64_t id, std::int64_t now, std::int64_t until) override {
+    auto q = mDb.Prepare(
+        "UPDATE outbox SET claimed_until = ? WHERE id = ? AND sent_at = 0 AND claimed_until <= ? RETURNING id");
+    q.Bind(until).Bind(id).Bind(now);
+    return q.Step();
+  }
+
   void MarkSent(std::int64_t id, std::int64_t at) override {
     mDb.Prepare("UPDATE outbox SET sent_at = ?, body = '', last_error = '' WHERE id = ?").Bind(at).Bind(id).Run();
   }
 
   void MarkAttempt(std::int64_t id, std::string_view error) override {
-    mDb.Prepare("UPDATE outbox SET attempts = attempts + 1, last_error = ? WHERE id = ?").Bind(error).Bind(id).Run();
+    mDb.Prepare("UPDATE outbox SET attempts = attempts + 1, last_error = ?, claimed_until = 0 WHERE id = ?")
+        .Bind(error)
+        .Bind(id)
+        .Run();
   }
 
  private:

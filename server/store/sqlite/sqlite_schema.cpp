@@ -228,6 +228,10 @@ CREATE TABLE shared_seed (
 CREATE TRIGGER shared_seed_no_update BEFORE UPDATE ON shared_seed BEGIN SELECT RAISE(ABORT, 'the shared seed never changes'); END;
 CREATE TRIGGER shared_seed_no_delete BEFORE DELETE ON shared_seed BEGIN SELECT RAISE(ABORT, 'the shared seed never changes'); END;
 )sql",
+    // 7: an outbox entry is taken by one node at a time while it delivers it.
+    R"sql(
+ALTER TABLE outbox ADD COLUMN claimed_until INTEGER NOT NULL DEFAULT 0;
+)sql",
 };
 static_assert(std::size(kMigrations) == kSqliteSchemaVersion);
 

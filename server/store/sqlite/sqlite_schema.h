@@ -6,7 +6,7 @@ namespace pegfall::server {
 class SqliteDb;
 
 /// The version this build migrates to.
-inline constexpr int kSqliteSchemaVersion = 6;
+inline constexpr int kSqliteSchemaVersion = 7;
 
 /// Applies the steps after the database's version up to `version`; throws
 /// StoreError for a database from a newer build.
