@@ -324,50 +324,57 @@ int main(int argc, char** argv) {
       std::filesystem::temp_directory_path() / ("pegfall-bench-nodes-" + std::to_string(std::random_device()()));
   std::filesystem::create_directories(dir);
   std::vector<Phase> phases;
-  {
-    Cluster cluster(dir / "pg");
+  // A failure ends the run through the destructors, so no server, balancer or cluster outlives it.
+  try {
     {
-      std::filesystem::create_directories(dir / "sqlite");
-      ServerProcess node(dir / "sqlite", NodeOptions(options, kNodeCpus[0], [](nlohmann::ordered_json&) {}));
-      node.Start();
-      phases.push_back(Measure("one node, SQLite", options, {node.ApiPort()}, {&node}, -1, -1, "sqlite-"));
-      node.Stop();
-    }
-    {
-      std::filesystem::create_directories(dir / "pg1");
-      ServerProcess node(dir / "pg1", NodeOptions(options, kNodeCpus[0], [&](nlohmann::ordered_json& config) {
-                           cluster.Configure(config, "bench_one");
-                         }));
-      node.Start();
-      phases.push_back(
-          Measure("one node, PostgreSQL", options, {node.ApiPort()}, {&node}, cluster.Postmaster(), -1, "pg1-"));
-      node.Stop();
-    }
-    {
-      std::vector<std::unique_ptr<ServerProcess>> nodes;
-      std::vector<testing::NodePorts> ports;
-      for (int i = 0; i < 3; ++i) {
-        const std::filesystem::path folder = dir / ("pg3-" + std::to_string(i));
-        std::filesystem::create_directories(folder);
-        nodes.push_back(std::make_unique<ServerProcess>(
-            folder, NodeOptions(options, kNodeCpus[static_cast<std::size_t>(i)],
-                                [&](nlohmann::ordered_json& config) { cluster.Configure(config, "bench_three"); })));
-        nodes.back()->Start();
-        ports.push_back({nodes.back()->ApiPort(), nodes.back()->AdminPort()});
+      Cluster cluster(dir / "pg");
+      {
+        std::filesystem::create_directories(dir / "sqlite");
+        ServerProcess node(dir / "sqlite", NodeOptions(options, kNodeCpus[0], [](nlohmann::ordered_json&) {}));
+        node.Start();
+        phases.push_back(Measure("one node, SQLite", options, {node.ApiPort()}, {&node}, -1, -1, "sqlite-"));
+        node.Stop();
       }
-      LoadBalancer balancer(dir, ports, kBalancerCpus);
-      balancer.Start();
-      std::vector<ServerProcess*> served;
-      for (auto& node : nodes) served.push_back(node.get());
-      phases.push_back(Measure("three nodes, PostgreSQL, HAProxy", options, {balancer.ApiPort()}, served,
-                               cluster.Postmaster(), balancer.Pid(), "pg3-"));
-      // The same nodes with the clients spread over them directly: what the balancer's hop costs.
-      std::vector<std::uint16_t> direct;
-      for (auto& node : nodes) direct.push_back(node->ApiPort());
-      phases.push_back(Measure("three nodes, PostgreSQL, clients straight to the nodes", options, direct, served,
-                               cluster.Postmaster(), -1, "pg3d-"));
-      for (auto& node : nodes) node->Stop();
+      {
+        std::filesystem::create_directories(dir / "pg1");
+        ServerProcess node(dir / "pg1", NodeOptions(options, kNodeCpus[0], [&](nlohmann::ordered_json& config) {
+                             cluster.Configure(config, "bench_one");
+                           }));
+        node.Start();
+        phases.push_back(
+            Measure("one node, PostgreSQL", options, {node.ApiPort()}, {&node}, cluster.Postmaster(), -1, "pg1-"));
+        node.Stop();
+      }
+      {
+        std::vector<std::unique_ptr<ServerProcess>> nodes;
+        std::vector<testing::NodePorts> ports;
+        for (int i = 0; i < 3; ++i) {
+          const std::filesystem::path folder = dir / ("pg3-" + std::to_string(i));
+          std::filesystem::create_directories(folder);
+          nodes.push_back(std::make_unique<ServerProcess>(
+              folder, NodeOptions(options, kNodeCpus[static_cast<std::size_t>(i)],
+                                  [&](nlohmann::ordered_json& config) { cluster.Configure(config, "bench_three"); })));
+          nodes.back()->Start();
+          ports.push_back({nodes.back()->ApiPort(), nodes.back()->AdminPort()});
+        }
+        LoadBalancer balancer(dir, ports, kBalancerCpus);
+        balancer.Start();
+        std::vector<ServerProcess*> served;
+        for (auto& node : nodes) served.push_back(node.get());
+        phases.push_back(Measure("three nodes, PostgreSQL, HAProxy", options, {balancer.ApiPort()}, served,
+                                 cluster.Postmaster(), balancer.Pid(), "pg3-"));
+        // The same nodes with the clients spread over them directly: what the balancer's hop costs.
+        std::vector<std::uint16_t> direct;
+        for (auto& node : nodes) direct.push_back(node->ApiPort());
+        phases.push_back(Measure("three nodes, PostgreSQL, clients straight to the nodes", options, direct, served,
+                                 cluster.Postmaster(), -1, "pg3d-"));
+        for (auto& node : nodes) node->Stop();
+      }
     }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_server_nodes: %s\n", e.what());
+    std::filesystem::remove_all(dir);
+    return 2;
   }
   std::filesystem::remove_all(dir);
 
