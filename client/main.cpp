@@ -16,6 +16,7 @@
 #include "client/launch/sdk_connection.h"
 #include "client/sdk/native_stand_in.h"
 #include "client/sdk/sdk_settings.h"
+#include "client/single/single_scene.h"
 #include "engine/app/app.h"
 #include "engine/app/log.h"
 #include "engine/audio/audio_service.h"
@@ -47,11 +48,14 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", options.screenshotPath, "save frame --frames as this PNG, then quit");
   cli.add_option("--frames", options.screenshotFrames, "frame to save with --screenshot")->check(CLI::PositiveNumber);
   cli.add_option("--assets", assets, "folder of sounds and pictures")->check(CLI::ExistingDirectory);
-  cli.add_option("--settings", settingsPath, "start the game with this settings file (else the demo scene)")
-      ->check(CLI::ExistingFile);
+  auto* settingsOption =
+      cli.add_option("--settings", settingsPath, "start the game with this settings file (else the demo scene)")
+          ->check(CLI::ExistingFile);
   std::string platform;
   cli.add_option("--platform", platform, "take this phone platform's paths instead of the settings file's")
       ->check(CLI::IsMember({"android", "ios", "editor"}));
+  bool single = false;
+  cli.add_flag("--single", single, "play the single mode, offline, instead of logging in")->needs(settingsOption);
   std::string ads = "complete";
   cli.add_option("--ads", ads, "how the desktop's stand-in adverts answer: watched to the end, closed early, none ready")
       ->check(CLI::IsMember({"complete", "incomplete", "not-ready"}))
@@ -83,7 +87,11 @@ int main(int argc, char** argv) {
       NativeStandIn::Get(app).SetVideoAnswer(ads == "complete"     ? NativeStandIn::VideoAnswer::Complete
                                              : ads == "incomplete" ? NativeStandIn::VideoAnswer::Incomplete
                                                                    : NativeStandIn::VideoAnswer::NotReady);
-      app.Get<MoLaunch>().Start();
+      single_scene::Register(app);
+      if (single)
+        app.Get<MoLaunch>().StartSingle();
+      else
+        app.Get<MoLaunch>().Start();
     }
     return app.Run();
   } catch (const std::exception& e) {

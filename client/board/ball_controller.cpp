@@ -39,22 +39,27 @@ void BallController::Forget(BallAttr* ball) {
   std::erase(sPoolList, ball);
 }
 
-void BallController::CreateOneBall(engine::Vec2 screen) {
+bool BallController::TakePaidDrop() {
   economy::StateMachine* sm = BoardContext::Get(mApp).Machine();
   if (!sm || sm->GetBallCount() <= 0) {
     Analytics::EventTrigger(mApp, "Ball_add_open");
     if (mOpenAdPanel) mOpenAdPanel();
-    return;
+    return false;
   }
   if (mOnPaidDrop) mOnPaidDrop();
+  sm->CostBall();
+  Analytics::EventTrigger(mApp, "Ball_consume");
+  return true;
+}
+
+void BallController::CreateOneBall(engine::Vec2 screen) {
+  if (!(mSupply ? mSupply->TakeDrop() : TakePaidDrop())) return;
   if (engine::GameObject* holder = sParent.Get()) {
     // The drop point is in the holder's frame; the touch maps to the world.
     const engine::Vec3 world = MousPostionToWorld(screen, *holder);
     sPlayerX = world.x - holder->Position().x;
   }
-  sm->CostBall();
   EventCenter::Get(mApp).Dispatch<>(GEventId::kRoadBlockPowerUp);
-  Analytics::EventTrigger(mApp, "Ball_consume");
   GetBall(pinBallCount > 0);
 }
 

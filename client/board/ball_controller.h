@@ -20,6 +20,17 @@ class GameObject;
 /// a BallAttr) under `holder`.
 using BallFactory = std::function<engine::GameObject&(engine::GameObject& holder)>;
 
+/// Where a player's drops come from on a board of another mode than the main
+/// one, whose drops are paid from the state machine's ball count.
+class DropSupply {
+ public:
+  /// Takes one ball for a drop; false: none is left and the tap does nothing.
+  virtual bool TakeDrop() = 0;
+
+ protected:
+  ~DropSupply() = default;
+};
+
 class BallController final : public engine::Service, public BallHost {
  public:
   /// Drops land within this distance of the board's centre line.
@@ -50,6 +61,8 @@ class BallController final : public engine::Service, public BallHost {
   /// toward its next split block, the Christmas event toward its next block);
   /// none: nobody counts.
   void SetPaidDropListener(std::function<void()> listener) { mOnPaidDrop = std::move(listener); }
+  /// The drops of another mode; none: the main mode's paid drops.
+  void SetDropSupply(DropSupply* supply) { mSupply = supply; }
   void StartSlot() const override;
 
   /// One paid drop under the touch at `screen` (window pixels).
@@ -79,6 +92,8 @@ class BallController final : public engine::Service, public BallHost {
  private:
   /// A ball from the pool with an identity rotation, plain physics and no children.
   BallAttr& PlainBall();
+  /// The main mode's drop: a ball from the state machine, or the ball offer when none is left.
+  bool TakePaidDrop();
   void ApplyPinPhysics(BallAttr& ball);
 
   engine::App& mApp;
@@ -91,6 +106,7 @@ class BallController final : public engine::Service, public BallHost {
   std::function<void()> mOpenAdPanel;
   std::function<void()> mStartSlot;
   std::function<void()> mOnPaidDrop;
+  DropSupply* mSupply = nullptr;
   float sDefaultY = 0, sDefaultZ = 0;
   float sPlayerX = 0;
 };

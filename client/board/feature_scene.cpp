@@ -101,7 +101,16 @@ void BuildRoadBlocks(GamePanel& panel, GameObject& board) {
   panel.roadBlockC = &row;
 }
 
-void BuildSkillArea(engine::App& app, GamePanel& panel, GameObject& canvas) {
+void BuildXmas(engine::App& app, GamePanel& panel, GameObject& board, GameObject& canvas) {
+  XmasDailyPanel& daily = XmasDailyPanel::Build(canvas);
+  XmasRewardPanel& reward = XmasRewardPanel::Build(canvas);
+  panel.xmasPanel = &XmasPanel::Build(canvas);
+  XmasController::Get(app).SetScene(board, &daily, &reward);
+}
+
+}  // namespace
+
+SkillPanel& BuildSkillArea(engine::App& app, engine::Component& scheduler, GameObject& canvas) {
   GameObject& area = canvas.CreateChild("SkillArea");
   SkillController::View view;
   const Color dark = Color::Hex(0x101430, 0.85f);
@@ -131,17 +140,9 @@ void BuildSkillArea(engine::App& app, GamePanel& panel, GameObject& canvas) {
   tip.SetActive(false);
 
   SkillPanel& skillPanel = SkillPanel::Build(canvas);
-  SkillController::Get(app).SetScene(view, &skillPanel, panel);
+  SkillController::Get(app).SetScene(view, &skillPanel, scheduler);
+  return skillPanel;
 }
-
-void BuildXmas(engine::App& app, GamePanel& panel, GameObject& board, GameObject& canvas) {
-  XmasDailyPanel& daily = XmasDailyPanel::Build(canvas);
-  XmasRewardPanel& reward = XmasRewardPanel::Build(canvas);
-  panel.xmasPanel = &XmasPanel::Build(canvas);
-  XmasController::Get(app).SetScene(board, &daily, &reward);
-}
-
-}  // namespace
 
 void Build(engine::App& app, GamePanel& panel, GameObject& board, GameObject& canvas) {
   app.Get<BuiltScene>().panel = engine::MakeRef(&panel);

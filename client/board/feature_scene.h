@@ -5,9 +5,11 @@
 // pegfall_fight::Build calls Build.
 namespace engine {
 class App;
+class Component;
 class GameObject;
 }  // namespace engine
 class GamePanel;
+class SkillPanel;
 
 namespace feature_scene {
 
@@ -18,6 +20,9 @@ inline constexpr float kRoadBlockBPath[] = {-1.1f, -0.55f, 0.0f, 0.55f, 1.1f};
 inline constexpr float kRoadBlockCColumns[] = {-0.9f, -0.3f, 0.3f, 0.9f};
 
 void Build(engine::App& app, GamePanel& panel, engine::GameObject& board, engine::GameObject& canvas);
+/// The skill offer button, running-skill badge and cast banner under the HUD,
+/// and the skill panel, handed to SkillController; `scheduler` runs its timers.
+SkillPanel& BuildSkillArea(engine::App& app, engine::Component& scheduler, engine::GameObject& canvas);
 /// Road block B and road block C shown or hidden (the road-block A/B group).
 void ShowRoadBlocks(engine::App& app, bool showB, bool showC);
 /// The Christmas tree, while the event runs (the main panel's door).

@@ -130,13 +130,18 @@ std::string GameResPool::TriggerTipsText(PassReward type) {
 engine::GameObject& GameResPool::GetTriggerRes(PassReward type, engine::GameObject& parent) const {
   const int i = static_cast<int>(type);
   const RewardLook look = kRewardLooks[i >= 0 && i < 15 ? static_cast<std::size_t>(i) : 0];
+  return MakePassPicture(look.icon, look.caption, parent);
+}
+
+engine::GameObject& GameResPool::MakePassPicture(std::string_view iconText, std::string_view captionText,
+                                                 engine::GameObject& parent) const {
   engine::GameObject& picture = parent.CreateChild("Reward");
   engine::GameObject& icon = picture.CreateChild("Icon");
   icon.SetLocalPosition({0, 0.07f, 0});
-  AddText(icon, look.icon, 0.2f, Color::White(), 6);
+  AddText(icon, std::string(iconText), 0.2f, Color::White(), 6);
   engine::GameObject& caption = picture.CreateChild("Caption");
   caption.SetLocalPosition({0, -0.11f, 0});
-  AddText(caption, look.caption, 0.1f, Color::Hex(0xFFF6D5), 6);
+  AddText(caption, std::string(captionText), 0.1f, Color::Hex(0xFFF6D5), 6);
   return picture;
 }
 

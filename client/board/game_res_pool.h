@@ -34,6 +34,8 @@ class GameResPool final : public engine::Service {
 
   /// The pass reward picture (an emoji and a caption) for `type`.
   engine::GameObject& GetTriggerRes(PassReward type, engine::GameObject& parent) const;
+  /// A pass picture of an icon (emoji) over a caption, under `parent`.
+  engine::GameObject& MakePassPicture(std::string_view icon, std::string_view caption, engine::GameObject& parent) const;
   /// The pop-up picture shown when a pass of `type` is collected.
   static std::string TriggerTipsText(PassReward type);
   /// The picture of a skill on its offer button, badge and panel.

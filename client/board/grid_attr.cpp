@@ -5,12 +5,11 @@
 #include <string_view>
 
 #include "client/board/ball_attr.h"
-#include "client/board/board_context.h"
+#include "client/board/cell_rules.h"
 #include "client/board/effect_pool_manager.h"
 #include "client/board/game_res_pool.h"
 #include "client/board/skill_buffs.h"
 #include "client/board/sound_manager.h"
-#include "client/data/player_currency.h"
 #include "client/data/player_data.h"
 #include "client/economy/state_machine.h"
 #include "client/framework/game_tools.h"
@@ -87,10 +86,23 @@ void GridAttr::ChangeShape(GridShape shape, int hp) {
 }
 
 void GridAttr::RefreshShape() {
-  if (mRender) mRender->SetColor(GameResPool::Get(GetApp()).GetMaterial(data.shape));
+  if (mRender) mRender->SetColor(Look());
   RefreshPos();
   RefreshMesh();
   vibrationEnable = true;
+}
+
+engine::Color GridAttr::Look() const { return mRules ? mRules->Look(*this) : KindLook(); }
+
+engine::Color GridAttr::KindLook() const {
+  const GameResPool& pool = GameResPool::Get(GetApp());
+  // Token, split and boom blocks deepen with the hits they have left.
+  if (data.life > 0) {
+    if (data.shape == GridShape::Coin) return pool.GetMaterialByCoinLife(data.life);
+    if (data.shape == GridShape::Split) return pool.GetMaterialBySplitLife(data.life);
+    if (data.shape == GridShape::Boom) return pool.GetMaterialByBoomLife(data.life);
+  }
+  return pool.GetMaterial(data.shape);
 }
 
 void GridAttr::RefreshPos() { Object().SetLocalPosition(data.shape == GridShape::Empty ? mEmptyPos : mOldPos); }
@@ -99,12 +111,7 @@ void GridAttr::RefreshMesh() {
   const bool solid = data.shape != GridShape::Empty;
   if (mCollider) mCollider->SetEnabled(solid);
   if (mTrigger) mTrigger->SetEnabled(solid);
-  const GameResPool& pool = GameResPool::Get(GetApp());
-  if (data.life > 0 && mRender) {
-    if (data.shape == GridShape::Coin) mRender->SetColor(pool.GetMaterialByCoinLife(data.life));
-    if (data.shape == GridShape::Split) mRender->SetColor(pool.GetMaterialBySplitLife(data.life));
-    if (data.shape == GridShape::Boom) mRender->SetColor(pool.GetMaterialByBoomLife(data.life));
-  }
+  if (data.life > 0 && mRender) mRender->SetColor(Look());
   if (mLifeText) {
     // Token blocks show their hits left; a money block says what it pays.
     const bool dollar = data.shape == GridShape::Dollar;
@@ -201,7 +208,7 @@ void GridAttr::OnTriggerStay(engine::Collider& other) {
 
 void GridAttr::OnResult() {
   engine::App& app = GetApp();
-  if (auto* sm = BoardContext::Get(app).Machine()) sm->HitAt(ServerIndex());
+  if (mRules) mRules->BookHit(*this);
   if (PlayerData::Account(app).vibration && vibrationEnable) {
     SoundManager::Get(app).PlayVibrate();
     if (data.shape == GridShape::Stone) vibrationEnable = false;
@@ -236,12 +243,12 @@ void GridAttr::TriggerSubLifeAni() {
 }
 
 void GridAttr::PayCoins(int amount) {
-  PlayerCurrency::AddCurrency(GetApp(), CurrencyType::Coin, static_cast<float>(amount), true, false);
+  if (mRules) mRules->PayCoins(*this, amount);
   SpawnRewardText("+" + std::to_string(amount), static_cast<int>(EffectEnum::CoinText), {0, kTextY, 0.24f});
 }
 
 void GridAttr::PayDollars(float amount) {
-  PlayerCurrency::AddCurrency(GetApp(), CurrencyType::Dollar, amount, true, false);
+  if (mRules) mRules->PayDollars(*this, amount);
   SpawnRewardText("$+" + ShortDecimal(amount), static_cast<int>(EffectEnum::DollarText), {0, kTextY, 0.285f});
 }
 
@@ -270,7 +277,7 @@ void GridAttr::KillByBoom() {
     PayDollars(static_cast<float>(data.life) * 0.01f * static_cast<float>(skills.DollarUpBuffMultiple()));
   }
   if (data.shape == GridShape::Coin || data.shape == GridShape::Dollar || data.shape == GridShape::Stone) {
-    if (auto* sm = BoardContext::Get(app).Machine()) sm->KillAt(ServerIndex());
+    if (mRules) mRules->BookKill(*this);
     if (mHost) mHost->SetEmpty(*this);
   }
   ClearParticle();

@@ -19,6 +19,7 @@ class TextMesh;
 }  // namespace engine
 
 class BallAttr;
+class CellRules;
 class GridAttr;
 
 /// What a cell asks of the board around it. GridController is the host; it
@@ -80,6 +81,11 @@ class GridAttr final : public engine::Component {
   int ServerIndex() const;
   /// Unset: the cell stands alone and its hits change nothing around it.
   void SetHost(GridHost* host) { mHost = host; }
+  /// The mode's rules for what hits book and pay and how blocks look. Unset:
+  /// hits book and pay nothing and the block wears its kind's colour.
+  void SetRules(CellRules& rules) { mRules = &rules; }
+  /// The colour of the block's kind and hits left, from the resource pool.
+  engine::Color KindLook() const;
 
   void Awake() override;
   void OnDestroy() override;
@@ -97,6 +103,7 @@ class GridAttr final : public engine::Component {
   float EffectY() const;
   void PayCoins(int amount);
   void PayDollars(float amount);
+  engine::Color Look() const;
 
   engine::CapsuleCollider* mCollider = nullptr;
   engine::BoxCollider* mTrigger = nullptr;
@@ -107,6 +114,7 @@ class GridAttr final : public engine::Component {
   engine::Vec3 mEmptyPos;
   engine::Vec3 defaultScale{1, 1, 1};
   GridHost* mHost = nullptr;
+  CellRules* mRules = nullptr;
   engine::Ref<engine::GameObject> mShownText;  ///< the floating text on show, if any
   EffectEnum mShownTextType = EffectEnum::CoinText;
   engine::RoutineHandle mTextReturn;

@@ -27,9 +27,28 @@ GridController& GridController::Get(engine::App& app) { return app.Get<GridContr
 
 void GridController::SetGrids(std::vector<GridAttr*> grids, engine::Component& scheduler) {
   sAllGrid = std::move(grids);
-  for (GridAttr* cell : sAllGrid) cell->SetHost(this);
+  for (GridAttr* cell : sAllGrid) {
+    cell->SetHost(this);
+    cell->SetRules(*this);
+  }
   sEmptyList.clear();
   mScheduler = engine::MakeRef(&scheduler);
+}
+
+void GridController::BookHit(GridAttr& cell) {
+  if (auto* sm = BoardContext::Get(mApp).Machine()) sm->HitAt(cell.ServerIndex());
+}
+
+void GridController::BookKill(GridAttr& cell) {
+  if (auto* sm = BoardContext::Get(mApp).Machine()) sm->KillAt(cell.ServerIndex());
+}
+
+void GridController::PayCoins(GridAttr&, int amount) {
+  PlayerCurrency::AddCurrency(mApp, CurrencyType::Coin, static_cast<float>(amount), true, false);
+}
+
+void GridController::PayDollars(GridAttr&, float amount) {
+  PlayerCurrency::AddCurrency(mApp, CurrencyType::Dollar, amount, true, false);
 }
 
 BallAttr& GridController::GetABall2Split() { return BallController::Get(mApp).GetABall2Split(); }

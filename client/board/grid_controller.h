@@ -3,11 +3,14 @@
 // refills, the stone counter, the persisted boom and split progress, the
 // whole-board conversions and blasts. One per App (`GridController::Get`).
 // Every change of a cell's kind is written through to the state machine;
-// the board never reads the state machine back except in RefreshAll.
+// the board never reads the state machine back except in RefreshAll. It is
+// also the main mode's rules for its cells: hits go to the state machine,
+// payouts into the player's currencies.
 #include <array>
 #include <string>
 #include <vector>
 
+#include "client/board/cell_rules.h"
 #include "client/board/grid_attr.h"
 #include "client/board/grid_data.h"
 #include "engine/app/service.h"
@@ -18,7 +21,7 @@ class App;
 class Component;
 }  // namespace engine
 
-class GridController final : public engine::Service, public GridHost {
+class GridController final : public engine::Service, public GridHost, public CellRules {
  public:
   /// Refill weights by GridShape 0–3 (Empty, Dollar, Coin, Stone).
   static constexpr std::array<int, 4> w1{0, 20, 60, 20};
@@ -71,6 +74,13 @@ class GridController final : public engine::Service, public GridHost {
   void StopSpawn() override { spawnEnable = false; }
   BallAttr& GetABall2Split() override;
   void RestartSpawn() override;
+
+  // CellRules
+  void BookHit(GridAttr& cell) override;
+  void BookKill(GridAttr& cell) override;
+  void PayCoins(GridAttr& cell, int amount) override;
+  void PayDollars(GridAttr& cell, float amount) override;
+  engine::Color Look(const GridAttr& cell) const override { return cell.KindLook(); }
 
   const std::vector<GridAttr*>& AllGrid() const { return sAllGrid; }
   const std::vector<GridAttr*>& EmptyList() const { return sEmptyList; }

@@ -61,7 +61,19 @@ void PassController::RefreshAllFromServer() {
   }
 }
 
+void PassController::RefreshAllFromRules() {
+  for (int i = 0; i < kPasses; ++i) RefreshSprite(i);
+}
+
 void PassController::RefreshSprite(int i) {
+  if (mRules) {
+    engine::GameObject* anchor = i >= 0 && i < kPasses ? mResPos[i].Get() : nullptr;
+    if (!anchor) return;
+    GameTools::RemoveAllChildren(anchor);
+    const PassRules::Look look = mRules->RewardLook(i);
+    GameResPool::Get(mApp).MakePassPicture(look.icon, look.caption, *anchor);
+    return;
+  }
   if (i < 0 || i >= static_cast<int>(curReward.size())) return;
   engine::GameObject* anchor = mResPos[i].Get();
   if (!anchor) return;
@@ -74,7 +86,23 @@ void PassController::RefreshSprite(int i) {
   if (engine::GameObject* eff = mEff[i].Get()) eff->SetActive(IsValuable(reward.type));
 }
 
+void PassController::HitRuledReward(int i) {
+  if (i < 0 || i >= kPasses) return;
+  const PassRules::Look collected = mRules->RewardLook(i);
+  if (!mRules->Collect(i)) return;
+  Analytics::EventTrigger(mApp, "Reward_get");
+  SoundManager::Get(mApp).PlayVibrate();
+  RefreshSprite(i);
+  ShowTips(i, collected.icon + " " + collected.caption);
+  SoundManager::Get(mApp).PlaySingle("trigger_pass", 1);
+  ShowTriggerParticle(i);
+}
+
 void PassController::HitReward(int index) {
+  if (mRules) {
+    HitRuledReward(index - 1);
+    return;
+  }
   const int i = index - 1;
   if (i < 0 || i >= static_cast<int>(curReward.size())) return;
   const TriggerReward collected = curReward[i];
@@ -131,12 +159,14 @@ void PassController::RefreshPassByIndex(int i) {
   RefreshSprite(i);
 }
 
-void PassController::ShowTriggerEffect(int i, PassReward type) {
+void PassController::ShowTriggerEffect(int i, PassReward type) { ShowTips(i, GameResPool::TriggerTipsText(type)); }
+
+void PassController::ShowTips(int i, const std::string& value) {
   engine::GameObject* anchor = i >= 0 && i < kPasses ? mTipsPos[i].Get() : nullptr;
   if (!anchor) return;
   engine::GameObject& tips = anchor->CreateChild("TriggerTips");
   auto& text = tips.AddComponent<engine::TextMesh>();
-  text.SetText(GameResPool::TriggerTipsText(type));
+  text.SetText(value);
   text.SetFontSize(0.16f);
   text.SetColor(engine::Color::Hex(0xFFE066));
   text.SetSortingOrder(20);

@@ -136,7 +136,6 @@ PassController::PassView BuildPass(GameObject& parent, int id, float x, float wi
   auto& sensor = pass.AddComponent<engine::BoxCollider>();
   sensor.isTrigger = true;
   sensor.size = {width - 0.06f, 0.2f, 1};
-  pass.AddComponent<RewardTrigger>(id);
   auto& back = Shape(pass, engine::ShapeKind::RoundedBox, {width - 0.06f, 0.34f}, Color::Hex(0x262B52), 0);
   back.SetCornerRadius(0.06f);
   back.SetBevel(0.02f);
@@ -156,8 +155,11 @@ PassController::PassView BuildPass(GameObject& parent, int id, float x, float wi
   view.triggerEff = &glow;
   view.triggerTipsPos = &tips;
   view.triggerParticle = &particle;
+  view.pass = &pass;
   return view;
 }
+
+}  // namespace
 
 GameObject& MakeBall(GameObject& holder) {
   GameObject& ball = holder.CreateChild("Ball");
@@ -173,9 +175,8 @@ GameObject& MakeBall(GameObject& holder) {
   return ball;
 }
 
-}  // namespace
 
-GamePanel& Build(engine::App& app) {
+BoardParts BuildBoard(engine::App& app, GameObject& root) {
   app.Get<engine::PhysicsWorld>().SetGravity({0, -kGravity, 0});
   auto& camera = app.Get<engine::RenderService>().MainCamera();
   camera.position = {0, 0.35f, -5.6f};
@@ -184,10 +185,9 @@ GamePanel& Build(engine::App& app) {
   // Fits the view to screens taller than 16:9 once the camera starts.
   if (!app.Scenes().Find(kCameraName)) app.CreateObject(kCameraName).AddComponent<CameraAdjust>();
 
-  GameObject& root = app.CreateObject("GamePanel");
-  auto& panel = root.AddComponent<GamePanel>();
-
+  BoardParts parts;
   GameObject& board = root.CreateChild("Board");
+  parts.board = &board;
   // Just behind the board's plane: further back, the perspective would shrink
   // it inside the walls.
   auto& back = Shape(board.CreateChild("Backdrop"), engine::ShapeKind::RoundedBox, {2 * kWallX + 0.1f, 5.8f},
@@ -199,17 +199,17 @@ GamePanel& Build(engine::App& app) {
     for (int column = 1; column <= n; ++column) {
       const float x = (static_cast<float>(column) - static_cast<float>(n + 1) / 2) * kCellGap;
       const float y = kTopRowY - static_cast<float>(row - 1) * kRowGap;
-      panel.grids.push_back(&BuildCell(board, row, column, x, y));
+      parts.grids.push_back(&BuildCell(board, row, column, x, y));
     }
   }
   BuildWall(board, "LeftWall", {-kWallX, 0.1f, 0}, {0.08f, 5.4f, 1});
   BuildWall(board, "RightWall", {kWallX, 0.1f, 0}, {0.08f, 5.4f, 1});
-  panel.hole = &BuildHole(board);
+  parts.hole = &BuildHole(board);
 
   const float passWidth = 2 * kWallX / PassController::kPasses;
   for (int i = 0; i < PassController::kPasses; ++i) {
     const float x = -kWallX + passWidth * (static_cast<float>(i) + 0.5f);
-    panel.passes[static_cast<std::size_t>(i)] = BuildPass(board, i + 1, x, passWidth);
+    parts.passes[static_cast<std::size_t>(i)] = BuildPass(board, i + 1, x, passWidth);
   }
   // The gaps between the passes; a ball there collects nothing.
   for (int i = 1; i < PassController::kPasses; ++i) {
@@ -226,12 +226,30 @@ GamePanel& Build(engine::App& app) {
   auto& killSensor = kill.AddComponent<engine::BoxCollider>();
   killSensor.isTrigger = true;
   killSensor.size = {2 * kWallX + 1, 0.4f, 1};
-  kill.AddComponent<BallDieTrigger>();
+  parts.killZone = &kill;
 
   GameObject& holder = root.CreateChild("BallHolder");
   GameObject& original = holder.CreateChild("OriginalBall");
   original.SetLocalPosition({0, kDropY, 0});
   original.SetActive(false);
+  parts.ballHolder = &holder;
+  parts.originalBall = &original;
+  return parts;
+}
+
+GamePanel& Build(engine::App& app) {
+  GameObject& root = app.CreateObject("GamePanel");
+  auto& panel = root.AddComponent<GamePanel>();
+  BoardParts parts = BuildBoard(app, root);
+  panel.grids = parts.grids;
+  panel.hole = parts.hole;
+  panel.passes = parts.passes;
+  for (int i = 0; i < PassController::kPasses; ++i)
+    parts.passes[static_cast<std::size_t>(i)].pass->AddComponent<RewardTrigger>(i + 1);
+  parts.killZone->AddComponent<BallDieTrigger>();
+  GameObject& board = *parts.board;
+  GameObject& holder = *parts.ballHolder;
+  GameObject& original = *parts.originalBall;
   panel.ballHolder = &holder;
   panel.originalBall = &original;
 

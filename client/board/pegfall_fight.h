@@ -5,10 +5,18 @@
 //
 // The launch code registers the scene and loads it; the game controller
 // calls Enter, which draws the board and the passes from the state machine.
+#include <array>
+#include <vector>
+
+#include "client/board/pass_controller.h"
+
 namespace engine {
 class App;
-}
+class GameObject;
+}  // namespace engine
 class GamePanel;
+class GridAttr;
+class HoleAttr;
 
 namespace pegfall_fight {
 
@@ -30,6 +38,25 @@ inline constexpr float kKillY = -2.6f;
 inline constexpr float kWallX = 1.45f;
 /// World units per second² for the board; a ball takes a few seconds to fall.
 inline constexpr float kGravity = 9.81f;
+
+/// The board's objects, as every mode's scene builds them.
+struct BoardParts {
+  engine::GameObject* board = nullptr;
+  std::vector<GridAttr*> grids;
+  HoleAttr* hole = nullptr;
+  /// Trigger volumes without a behaviour: the mode's scene adds the one it wants.
+  std::array<PassController::PassView, PassController::kPasses> passes{};
+  engine::GameObject* killZone = nullptr;
+  engine::GameObject* ballHolder = nullptr;
+  engine::GameObject* originalBall = nullptr;  ///< its local y and z are the drop point's
+};
+
+/// The camera, and under a new child "Board" of `root` the 49 cells, walls,
+/// the hole, the four passes with the gaps between them and the kill zone;
+/// the ball holder and its template ball under `root`.
+BoardParts BuildBoard(engine::App& app, engine::GameObject& root);
+/// One new ball (tag "Ball", body, collider, BallAttr), inactive, under `holder`.
+engine::GameObject& MakeBall(engine::GameObject& holder);
 
 /// Builds the scene content into the active scene (or the scene being built)
 /// and hands the cells, balls and passes to their controllers.

@@ -32,6 +32,37 @@ void SetText(engine::Text* text, std::string value) {
 
 SkillController& SkillController::Get(engine::App& app) { return app.Get<SkillController>(); }
 
+// --- The main mode's rules -----------------------------------------------------------
+
+std::optional<SkillObject> MainSkillRules::NextSkill() {
+  economy::StateMachine* sm = BoardContext::Get(mApp).Machine();
+  return sm ? sm->GetAdSkill() : std::nullopt;
+}
+
+void MainSkillRules::Offered(const SkillObject& skill) {
+  PlayerData::Game(mApp).AddSkillRefreshDay(static_cast<int>(skill.type));
+}
+
+bool MainSkillRules::Ignore(const SkillObject&) {
+  if (economy::StateMachine* sm = BoardContext::Get(mApp).Machine()) sm->SkillIgnored();
+  return true;
+}
+
+double MainSkillRules::IgnoredGap() const { return SkillController::kIgnoredGap; }
+
+void MainSkillRules::Cast(const SkillObject& skill) { SkillManager::Get(mApp).DoSkill(skill); }
+
+void MainSkillRules::Begin() {
+  if (economy::StateMachine* sm = BoardContext::Get(mApp).Machine()) {
+    const AdManager& ads = AdManager::Get(mApp);
+    sm->SkillBegin(ads.network_id(), ads.ad_source());
+  }
+}
+
+void MainSkillRules::End() {
+  if (economy::StateMachine* sm = BoardContext::Get(mApp).Machine()) sm->SkillEnd();
+}
+
 void SkillController::SetScene(View view, SkillPanel* panel, engine::Component& scheduler) {
   mView = view;
   mPanel = engine::MakeRef(panel);
@@ -94,17 +125,31 @@ void SkillController::Slide(engine::GameObject* object, float x) {
 
 // --- The cycle ----------------------------------------------------------------------
 
+void SkillController::Restart() {
+  CancelLater();
+  StopRepeating();
+  mState = -1;
+  PlaceX(mView.skillPre, kShownX);
+  waittingTimes = kOfferSeconds;
+  usingTimes = kOfferSeconds;
+  SpawnOneSkill();
+}
+
 void SkillController::SpawnOneSkill() {
-  economy::StateMachine* sm = BoardContext::Get(mApp).Machine();
-  currentSkill = sm ? sm->GetAdSkill() : std::nullopt;
-  if (!currentSkill) return;
+  currentSkill = mRules->NextSkill();
+  if (!currentSkill) {
+    Show(mView.skillPre, false);
+    Show(mView.skillUsing, false);
+    Show(mView.skillTip, false);
+    return;
+  }
   UpdateSkill();
   if (SkillPanel* panel = mPanel.Get()) panel->InitSkillInfo(*currentSkill);
 }
 
 void SkillController::UpdateSkill() {
   if (!currentSkill) return;
-  PlayerData::Game(mApp).AddSkillRefreshDay(static_cast<int>(currentSkill->type));
+  mRules->Offered(*currentSkill);
   const std::string icon = GameResPool::SkillIcon(currentSkill->type);
   SetText(mView.preIcon, icon);
   SetText(mView.usingIcon, icon);
@@ -137,11 +182,8 @@ void SkillController::SwitchState(int state) {
     case 2:
       if (!currentSkill || currentSkill->coolTime <= 0) {
         StopRepeating();
-        if (economy::StateMachine* sm = BoardContext::Get(mApp).Machine()) {
-          const AdManager& ads = AdManager::Get(mApp);
-          sm->SkillBegin(ads.network_id(), ads.ad_source());
-          sm->SkillEnd();
-        }
+        mRules->Begin();
+        mRules->End();
         SwitchState(5);
         return;
       }
@@ -159,13 +201,13 @@ void SkillController::SwitchState(int state) {
       PlaceX(mView.skillTip, kEnterX);
       Slide(mView.skillTip, kShownX);
       Later(kCastSeconds, [this] {
-        if (currentSkill) SkillManager::Get(mApp).DoSkill(*currentSkill);
+        if (currentSkill) mRules->Cast(*currentSkill);
         SwitchState(2);
       });
       break;
     case 4:
       Slide(mView.skillPre, kHiddenX);
-      Later(kIgnoredGap, [this] {
+      Later(mRules->IgnoredGap(), [this] {
         SpawnOneSkill();
         Slide(mView.skillPre, kShownX);
       });
@@ -186,21 +228,18 @@ void SkillController::StartOneWaittingTimer() {
     --waittingTimes;
     return;
   }
+  if (currentSkill && !mRules->Ignore(*currentSkill)) return;
   StopRepeating();
-  if (economy::StateMachine* sm = BoardContext::Get(mApp).Machine()) sm->SkillIgnored();
   SwitchState(4);
 }
 
 void SkillController::SetSkillStatus() {
   const int coolTime = currentSkill ? currentSkill->coolTime : 0;
   if (coolTime > 0) {
-    if (economy::StateMachine* sm = BoardContext::Get(mApp).Machine()) {
-      const AdManager& ads = AdManager::Get(mApp);
-      sm->SkillBegin(ads.network_id(), ads.ad_source());
-    }
+    mRules->Begin();
     CancelLater();
     Later(coolTime, [this] {
-      if (economy::StateMachine* sm = BoardContext::Get(mApp).Machine()) sm->SkillEnd();
+      mRules->End();
       SwitchState(5);
     });
   }

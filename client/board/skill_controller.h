@@ -4,7 +4,7 @@
 // rewarded video (SkillPanel), runs it for its duration and offers the next;
 // an offer left alone slides out and the next comes 30 s later. One per App
 // (`SkillController::Get`); its timers run on the game scene's scheduler, in
-// game seconds.
+// game seconds. A board of another mode hands it that mode's SkillRules.
 //
 // States: −1 before the first offer, 1 offer, 2 running, 3 casting,
 // 4 ignored, 5 next.
@@ -27,6 +27,45 @@ class Text;
 }  // namespace engine
 
 class SkillPanel;
+
+/// Where the offered skills come from and what taking one does: the mode's
+/// rules. The main mode's (the default) offer the server's skill queue and
+/// book every offer, cast and end with the state machine.
+class SkillRules {
+ public:
+  /// The next skill to offer; none: nothing is offered.
+  virtual std::optional<SkillObject> NextSkill() = 0;
+  /// `skill` is on offer now.
+  virtual void Offered(const SkillObject& skill) = 0;
+  /// The offer of `skill` ran out unpaid; false: it stays on offer.
+  virtual bool Ignore(const SkillObject& skill) = 0;
+  /// Seconds from an ignored offer sliding out to the next sliding in.
+  virtual double IgnoredGap() const = 0;
+  /// A paid skill takes effect.
+  virtual void Cast(const SkillObject& skill) = 0;
+  /// A paid skill starts and ends its time (an instant one both at once).
+  virtual void Begin() = 0;
+  virtual void End() = 0;
+
+ protected:
+  ~SkillRules() = default;
+};
+
+/// The main mode's skill rules.
+class MainSkillRules final : public SkillRules {
+ public:
+  explicit MainSkillRules(engine::App& app) : mApp(app) {}
+  std::optional<SkillObject> NextSkill() override;
+  void Offered(const SkillObject& skill) override;
+  bool Ignore(const SkillObject& skill) override;
+  double IgnoredGap() const override;
+  void Cast(const SkillObject& skill) override;
+  void Begin() override;
+  void End() override;
+
+ private:
+  engine::App& mApp;
+};
 
 class SkillController final : public engine::Service {
  public:
@@ -53,13 +92,18 @@ class SkillController final : public engine::Service {
     engine::Text* tipText = nullptr;
   };
 
-  explicit SkillController(engine::App& app) : mApp(app) {}
+  explicit SkillController(engine::App& app) : mApp(app), mMainRules(app) {}
   static SkillController& Get(engine::App& app);
 
   /// The views, the skill panel, and the component whose routines run the timers.
   void SetScene(View view, SkillPanel* panel, engine::Component& scheduler);
 
-  /// The next offer from the state machine, shown; state 1. At game entry and re-login.
+  /// Another mode's skills; none: the main mode's.
+  void SetRules(SkillRules* rules) { mRules = rules ? rules : &mMainRules; }
+  /// The cycle starts over: nothing pending, both countdowns full, the next offer shown.
+  void Restart();
+  /// The next offer from the rules, shown; state 1. At game entry and re-login.
+  /// With none, the offer button, badge and banner hide.
   void SpawnOneSkill();
   void UpdateSkill();
   /// The offer button: opens the skill panel while an offer is up.
@@ -88,6 +132,8 @@ class SkillController final : public engine::Service {
   void PlaceX(engine::GameObject* object, float x);
 
   engine::App& mApp;
+  MainSkillRules mMainRules;
+  SkillRules* mRules = &mMainRules;
   View mView;
   engine::Ref<SkillPanel> mPanel;
   engine::Ref<engine::Component> mScheduler;

@@ -19,16 +19,16 @@ void SkillPanel::InitSkillInfo(const SkillObject& skill) {
 
 void SkillPanel::OnClickVideo() {
   engine::App& app = GetApp();
-  Analytics::EventTrigger(app, "Skill_click_AD");
+  Analytics::EventTrigger(app, mEventPrefix + "Skill_click_AD");
   AdManager& ads = AdManager::Get(app);
-  if (ads.RewardVideoReady()) Analytics::EventTrigger(app, "Skill_AD_watch");
-  ads.ShowRewardVideo(AdType::SkillVideoAd, EventCallback<>(this, &SkillPanel::OnVideoClosed));
+  if (ads.RewardVideoReady()) Analytics::EventTrigger(app, mEventPrefix + "Skill_AD_watch");
+  ads.ShowRewardVideo(mAdType, EventCallback<>(this, &SkillPanel::OnVideoClosed), mEventPrefix + "Ad_not_ready");
 }
 
 void SkillPanel::OnVideoClosed() {
   engine::App& app = GetApp();
   if (!AdManager::Get(app).isComplete()) {
-    Analytics::EventTrigger(app, "Skill_AD_fail");
+    Analytics::EventTrigger(app, mEventPrefix + "Skill_AD_fail");
     GameTools::ShowTips(app, kNotCompleteToast);
     return;
   }
@@ -37,7 +37,7 @@ void SkillPanel::OnVideoClosed() {
 }
 
 void SkillPanel::OnClickClose() {
-  Analytics::EventTrigger(GetApp(), "Skill_click_close");
+  Analytics::EventTrigger(GetApp(), mEventPrefix + "Skill_click_close");
   PanelMgr::HidePanel(*this);
 }
 

@@ -3,6 +3,7 @@
 // that pays for it with a rewarded video. Filled by SkillController, which
 // is told through `onEarned` when the video was watched to the end.
 #include <functional>
+#include <string>
 
 #include "client/data/reward_config.h"
 #include "client/framework/panel_base.h"
@@ -19,6 +20,12 @@ class SkillPanel final : public PanelBase {
   /// The skill was paid for; the panel has hidden itself.
   std::function<void()> onEarned;
 
+  /// The advert position the video plays for and the prefix of the panel's
+  /// tracking events; the main mode's are SkillVideoAd and none.
+  void SetVideo(AdType type, std::string eventPrefix) {
+    mAdType = type;
+    mEventPrefix = std::move(eventPrefix);
+  }
   void InitSkillInfo(const SkillObject& skill);
   /// The video button.
   void OnClickVideo();
@@ -36,4 +43,6 @@ class SkillPanel final : public PanelBase {
   engine::Text* mTitle = nullptr;
   engine::Text* mDesc = nullptr;
   engine::Text* mIcon = nullptr;
+  AdType mAdType = AdType::SkillVideoAd;
+  std::string mEventPrefix;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/app/app.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -101,9 +102,23 @@ LaunchScreen& LaunchScene::Build(engine::App& app) {
   GameObject& desc = Element(root, LaunchScreen::kDescTextName, {0, -520}, {640, 110});
   engine::Text& descText = Label(desc, "", 26, Color::Hex(0xAAB0D0));
 
+  // The way into the single mode, which needs no server: for a player whose
+  // connection does not come.
+  GameObject& offline = Element(root, LaunchScreen::kOfflineButtonName, {0, -330}, {340, 88});
+  auto& offlineBack = offline.AddComponent<engine::Image>();
+  offlineBack.SetColor(Color::Hex(0x3A4170));
+  offlineBack.SetCornerRadius(26);
+  GameObject& offlineLabel = Element(offline, "Text", {0, 0}, {320, 80});
+  engine::Text& offlineText = Label(offlineLabel, "", 32, Color::White());
+
   auto& screen = root.AddComponent<LaunchScreen>();
   screen.circleImage = &circle;
   screen.processText = &processText;
   screen.descText = &descText;
+  screen.offlineText = &offlineText;
+  auto self = engine::MakeRef(&screen);
+  offline.AddComponent<engine::Button>().OnClick().AddListener([self] {
+    if (LaunchScreen* s = self.Get(); s && s->onPlayOffline) s->onPlayOffline();
+  });
   return screen;
 }

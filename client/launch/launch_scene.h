@@ -21,6 +21,7 @@ class LaunchScreen final : public engine::Component {
   static constexpr const char* kCircleName = "Circle";
   static constexpr const char* kProcessTextName = "ProcessText";
   static constexpr const char* kDescTextName = "DescText";
+  static constexpr const char* kOfflineButtonName = "PlayOfflineButton";
   /// Game seconds between two steps of the counter.
   static constexpr double kStepSeconds = 0.04;
 
@@ -28,6 +29,10 @@ class LaunchScreen final : public engine::Component {
   engine::GameObject* circleImage = nullptr;
   engine::Text* processText = nullptr;
   engine::Text* descText = nullptr;
+  engine::Text* offlineText = nullptr;  ///< the caption of the "Play offline" button
+
+  /// The "Play offline" button: the single mode instead of the main one.
+  std::function<void()> onPlayOffline;
 
   /// Runs when the scene's objects are destroyed (the scene was unloaded).
   std::function<void()> onGone;

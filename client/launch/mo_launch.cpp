@@ -79,6 +79,8 @@ void MoLaunch::StartStep() {
   ApplyStoredLanguage();
   LaunchScreen* screen = mScreen.Get();
   if (screen && screen->descText) screen->descText->SetText(Caption());
+  if (screen && screen->offlineText) screen->offlineText->SetText(LocalText(kPlayOfflineKey, kPlayOfflineFallback));
+  if (screen) screen->onPlayOffline = [this] { StartLoadSingleGame(); };
   if (LoginManager* login = LoginManager::Instance(mApp)) login->SendLoginRequest();
   RequestAdvertisingId();
   TryGetOranic();
@@ -97,10 +99,12 @@ void MoLaunch::ApplyStoredLanguage() {
   if (auto& apply = NetBridge::Of(mApp).applyLanguage) apply(language);
 }
 
-std::string MoLaunch::Caption() const {
+std::string MoLaunch::Caption() const { return LocalText(kCaptionKey, kCaptionFallback); }
+
+std::string MoLaunch::LocalText(std::string_view key, std::string_view fallback) const {
   if (auto& localize = MainModeHooks::Of(mApp).localizedText)
-    if (std::optional<std::string> text = localize(kCaptionKey)) return *text;
-  return std::string(kCaptionFallback);
+    if (std::optional<std::string> text = localize(key)) return *text;
+  return std::string(fallback);
 }
 
 void MoLaunch::RequestAdvertisingId() {
@@ -223,6 +227,14 @@ void MoLaunch::StartLoadMainGame() {
   ++sceneCount;
   SceneMgr::LoadSceneAsync(mApp, pegfall_fight::kSceneName, engine::LoadSceneMode::Additive,
                            [this](const std::string& name) { OnSceneLoaded(name); });
+}
+
+void MoLaunch::StartSingle() {
+  if (mStarted) return;
+  mStarted = true;
+  mApp.Get<GamePlatform>().Set(GameConfig::Settings(mApp).platform);
+  sceneCount = 1;
+  StartLoadSingleGame();
 }
 
 void MoLaunch::StartLoadSingleGame() {

@@ -43,6 +43,9 @@ class MoLaunch final : public engine::Service, public LaunchDriver {
   /// The caption while no language table has a text for kCaptionKey.
   static constexpr std::string_view kCaptionFallback =
       "Google is not a sponsor of this game and is not involved in its rewards in any way.";
+  /// The launch screen's way into the single mode.
+  static constexpr std::string_view kPlayOfflineKey = "string_play_offline";
+  static constexpr std::string_view kPlayOfflineFallback = "Play offline";
 
   explicit MoLaunch(engine::App& app) : mApp(app) {}
 
@@ -52,9 +55,15 @@ class MoLaunch final : public engine::Service, public LaunchDriver {
   /// Loads "PegfallFight" additively. Only while started and not yet loading,
   /// and while "Launch" is the active scene; otherwise ignored.
   void StartLoadMainGame() override;
-  /// Loads the single mode "Single" additively instead (nothing of the launch
-  /// calls it). A scene of that name not being registered is logged as an error.
+  /// Loads the single mode "Single" additively instead: the launch screen's
+  /// "Play offline" button and the network error panel's. Ignored once a game
+  /// scene is loading; a scene of that name not being registered is logged as
+  /// an error.
   void StartLoadSingleGame();
+  /// Enters the single mode without the launch screen and without a login
+  /// (the `--single` flag); the settings and the player record must be set up
+  /// first. Instead of Start, not after it.
+  void StartSingle();
 
   /// The main mode is on screen.
   bool IsEntered() const { return mEntered; }
@@ -74,6 +83,8 @@ class MoLaunch final : public engine::Service, public LaunchDriver {
   void StartStep();
   void ApplyStoredLanguage();
   std::string Caption() const;
+  /// The language table's text of `key`, or `fallback` while it has none.
+  std::string LocalText(std::string_view key, std::string_view fallback) const;
   void RequestAdvertisingId();
   void TryGetOranic();
   void StartWaitTimer(int seconds, void (MoLaunch::*fired)());
