@@ -59,7 +59,7 @@ class MoLaunch final : public engine::Service, public LaunchDriver {
   /// "Play offline" button and the network error panel's. Ignored once a game
   /// scene is loading; a scene of that name not being registered is logged as
   /// an error.
-  void StartLoadSingleGame();
+  void StartLoadSingleGame() override;
   /// Enters the single mode without the launch screen and without a login
   /// (the `--single` flag); the settings and the player record must be set up
   /// first. Instead of Start, not after it.

@@ -10,6 +10,8 @@ class LaunchDriver {
   virtual ~LaunchDriver() = default;
   /// Loads the game scene additively; a second request is ignored.
   virtual void StartLoadMainGame() = 0;
+  /// Loads the single mode instead, which needs no server; ignored once a game scene is loading.
+  virtual void StartLoadSingleGame() = 0;
 };
 
 class LoginManager : public BaseSingleton<LoginManager> {

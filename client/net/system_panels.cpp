@@ -26,6 +26,7 @@
 namespace {
 
 constexpr std::string_view kGameSceneName = "PegfallFight";
+constexpr std::string_view kLaunchSceneName = "Launch";
 
 bool GameSceneActive(engine::App& app) { return app.Scenes().ActiveScene().Name() == kGameSceneName; }
 
@@ -56,12 +57,27 @@ void NetWorkErrorPanel::OnInit() {
   PanelBase::OnInit();
   if (!first) return;
   BindButton<NetWorkErrorPanel>(*this, kRetryButtonName, [](NetWorkErrorPanel& p) { p.OnRetry(); });
+  BindButton<NetWorkErrorPanel>(*this, kPlayOfflineButtonName, [](NetWorkErrorPanel& p) { p.OnPlayOffline(); });
   EventCenter& events = EventCenter::Get(GetApp());
   events.Add(GEventId::kLoginSuccess, this, &NetWorkErrorPanel::OnLoginSuccess);
   events.Add(GEventId::kLoginFail, this, &NetWorkErrorPanel::OnLoginFail);
 }
 
 void NetWorkErrorPanel::OnRetry() { Retry(GetApp()); }
+
+void NetWorkErrorPanel::OnShow() {
+  // Only before the game starts: later the board is on screen and waits for the server.
+  engine::App& app = GetApp();
+  if (engine::Button* offline = SystemPanels::FindButton(*this, kPlayOfflineButtonName))
+    offline->Object().SetActive(app.Scenes().ActiveScene().Name() == kLaunchSceneName);
+}
+
+void NetWorkErrorPanel::OnPlayOffline() {
+  engine::App& app = GetApp();
+  PanelMgr::HidePanel(*this);
+  GameTools::HideLoading(app);
+  if (LoginManager* login = LoginManager::Instance(app); login && login->launch) login->launch->StartLoadSingleGame();
+}
 
 void NetWorkErrorPanel::OnLoginSuccess() {
   if (!isShow) return;
@@ -196,6 +212,20 @@ Panel& Dialog(engine::GameObject& canvas, const char* name, const std::string& t
   return object.AddComponent<Panel>();
 }
 
+/// The network error panel's second way on: "Play offline" beside "Retry".
+void AddPlayOffline(PanelBase& panel) {
+  engine::GameObject* card = panel.Object().FindChild("Card");
+  engine::GameObject* retry = card ? card->FindChild(NetWorkErrorPanel::kRetryButtonName) : nullptr;
+  if (!retry) return;
+  engine::RectTransform::Of(*retry).SetAnchoredPosition({-140, -130});
+  engine::RectTransform::Of(*retry).SetSizeDelta({250, 90});
+  if (engine::GameObject* label = retry->FindChild("Text")) engine::RectTransform::Of(*label).SetSizeDelta({230, 80});
+  engine::GameObject& button =
+      Box(*card, NetWorkErrorPanel::kPlayOfflineButtonName, {140, -130}, {250, 90}, engine::Color::Hex(0xF5C518), 20);
+  KeyLabel(button, "Text", NetWorkErrorPanel::kPlayOfflineKey, {0, 0}, 30, {230, 80});
+  button.AddComponent<engine::Button>();
+}
+
 template <class T>
 T* PanelOf(engine::App& app, PanelBase* SystemPanel::*which) {
   SystemPanel* holder = SystemPanel::Instance(app);
@@ -213,6 +243,7 @@ SystemPanel& SystemPanels::Build(engine::App& app) {
   holder.netWorkErrorPanel =
       &Dialog<NetWorkErrorPanel>(root, "NetWorkErrorPanel", "string_network_error", "string_network_error_desc",
                                  NetWorkErrorPanel::kRetryButtonName, "string_retry");
+  AddPlayOffline(*holder.netWorkErrorPanel);
   holder.loginExpired =
       &Dialog<LoginExpiredPanel>(root, "LoginExpiredPanel", "string_login_expired", "string_login_expired_desc",
                                  LoginExpiredPanel::kRetryButtonName, "string_retry");

@@ -16,16 +16,22 @@ class App;
 class Button;
 }  // namespace engine
 
-/// A reply that was empty or not JSON, or a lost connection. Retry logs in again.
+/// A reply that was empty or not JSON, or a lost connection. Retry logs in
+/// again; while the game has not started, "Play offline" enters the single
+/// mode instead, which needs no server.
 class NetWorkErrorPanel : public PanelBase {
  public:
   static constexpr const char* kRetryButtonName = "RetryButton";
+  static constexpr const char* kPlayOfflineButtonName = "PlayOfflineButton";
+  static constexpr const char* kPlayOfflineKey = "string_play_offline";
 
  protected:
   void OnInit() override;
+  void OnShow() override;
 
  private:
   void OnRetry();
+  void OnPlayOffline();
   void OnLoginSuccess();
   void OnLoginFail();
 };

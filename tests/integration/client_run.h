@@ -55,6 +55,7 @@ class ClientRun : public LaunchDriver {
   void RunFor(double virtualSeconds);
 
   void StartLoadMainGame() override { ++gameLoads; }
+  void StartLoadSingleGame() override {}
 
   APIManager& Api();
   PlayerDataServer& Server();

@@ -20,7 +20,11 @@
 #include "client/sdk/ad_panel.h"
 #include "client/slots/big_win_panel.h"
 #include "engine/storage/file_writer.h"
+#include "client/launch/launch_scene.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
 #include "tests/framework/log_capture.h"
 #include "tests/launch/launch_fixture.h"
 
@@ -364,6 +368,24 @@ TEST_F(MoLaunchTest, TheSingleModeEntryLoadsItsSceneInsteadOfTheBoard) {
   fake.ReleaseAll();  // the configuration's load request now finds the count at 2
   app.AdvanceFrames(3);
   EXPECT_EQ(app.Scenes().GetScene(MoLaunch::kSceneName), nullptr);
+  EXPECT_FALSE(BoardLoaded());
+  EXPECT_FALSE(Driver().IsEntered());
+}
+
+TEST_F(MoLaunchTest, TheLaunchScreensPlayOfflineButtonEntersTheSingleModeWhileTheLoginWaits) {
+  app.Scenes().Register(MoLaunch::kSingleSceneName, [](engine::App& a, engine::Scene&) { a.CreateObject("SingleRoot"); });
+  ScriptServer(/*holdConfigs=*/true);
+  Launch();
+  app.AdvanceFrames(3);
+  engine::GameObject* button = app.Scenes().Find(LaunchScreen::kOfflineButtonName);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->FindChild("Text")->GetComponent<engine::Text>()->GetText(), MoLaunch::kPlayOfflineFallback);
+  button->GetComponent<engine::Button>()->HandleClick();
+  app.AdvanceFrames(3);
+  EXPECT_NE(app.Scenes().Find("SingleRoot"), nullptr);
+  EXPECT_EQ(app.Scenes().GetScene(MoLaunch::kSceneName), nullptr);
+  fake.ReleaseAll();  // the login completes: the board does not load over the single mode
+  app.AdvanceFrames(3);
   EXPECT_FALSE(BoardLoaded());
   EXPECT_FALSE(Driver().IsEntered());
 }

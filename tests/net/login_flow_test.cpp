@@ -34,6 +34,8 @@ using nettest::kClockStart;
 struct FakeLaunch : LaunchDriver {
   int loads = 0;
   void StartLoadMainGame() override { ++loads; }
+  void StartLoadSingleGame() override { ++singles; }
+  int singles = 0;
 };
 
 class LoginFlowTest : public nettest::NetTest {
@@ -211,6 +213,27 @@ TEST_F(LoginFlowTest, NetworkErrorRetryLogsInAgainAndTheReplyClosesItAndTheSpinn
   EXPECT_FALSE(Shown(&SystemPanel::loadingPanel));
   EXPECT_EQ(rebuilt, 1);
   EXPECT_EQ(launch.loads, 0);  // the game scene is already there
+}
+
+TEST_F(LoginFlowTest, BeforeTheGameTheNetworkErrorOffersTheSingleModeAndLaterOnlyRetry) {
+  On("user/guest").Reply(200, "");
+  Api().Login();
+  app.AdvanceFrames(6);
+  ASSERT_TRUE(Shown(&SystemPanel::netWorkErrorPanel));
+  engine::Button* offline = SystemPanels::FindButton(*holder->netWorkErrorPanel, NetWorkErrorPanel::kPlayOfflineButtonName);
+  ASSERT_NE(offline, nullptr);
+  EXPECT_TRUE(offline->Object().ActiveSelf());
+  offline->HandleClick();
+  app.AdvanceFrames(2);
+  EXPECT_FALSE(Shown(&SystemPanel::netWorkErrorPanel));
+  EXPECT_EQ(launch.singles, 1);
+  EXPECT_EQ(launch.loads, 0);
+
+  EnterScene("PegfallFight");
+  Api().Login();
+  app.AdvanceFrames(6);
+  ASSERT_TRUE(Shown(&SystemPanel::netWorkErrorPanel));
+  EXPECT_FALSE(offline->Object().ActiveSelf()) << "the board is on screen: only a retry helps";
 }
 
 TEST_F(LoginFlowTest, NetworkErrorRetryThatFailsAgainHidesTheSpinnerOnly) {
