@@ -6,7 +6,7 @@
 #include "client/single/m_game_controller.h"
 #include "client/single/m_game_data.h"
 #include "client/single/m_pass_controller.h"
-#include "client/single/m_colours.h"
+#include "client/single/m_pictures.h"
 #include "engine/app/app.h"
 #include "engine/physics/collider.h"
 #include "engine/render/shape_renderer.h"
@@ -37,7 +37,7 @@ void MBallAttr::OnEnable() { ApplySkin(); }
 
 void MBallAttr::ApplySkin() {
   if (auto* picture = Object().GetComponent<engine::ShapeRenderer>())
-    picture->SetColor(MColours::SkinColour(MGameData::GetUserUseBallIndex(GetApp())));
+    picture->SetColor(MPictures::SkinColour(MGameData::GetUserUseBallIndex(GetApp())));
 }
 
 void MBallDieTrigger::OnTriggerEnter(engine::Collider& other) {

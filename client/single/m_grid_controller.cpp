@@ -7,7 +7,7 @@
 #include "client/data/g_config.h"
 #include "client/framework/random_tool.h"
 #include "client/single/m_game_controller.h"
-#include "client/single/m_colours.h"
+#include "client/single/m_pictures.h"
 #include "engine/app/app.h"
 
 namespace {
@@ -152,4 +152,4 @@ void MGridController::PayCoins(GridAttr&, int amount) {
   if (MGameController* game = MGameController::Instance(mApp)) game->AddStageScore(amount);
 }
 
-engine::Color MGridController::Look(const GridAttr& cell) const { return MColours::GridColour(ShapeOf(cell)); }
+engine::Color MGridController::Look(const GridAttr& cell) const { return MPictures::GridColour(ShapeOf(cell)); }

@@ -11,7 +11,7 @@
 #include "client/sdk/sdk_ui.h"
 #include "client/single/m_game_controller.h"
 #include "client/single/m_game_data.h"
-#include "client/single/m_colours.h"
+#include "client/single/m_pictures.h"
 #include "client/single/stage_manager.h"
 #include "engine/app/app.h"
 #include "engine/scene/game_object.h"
@@ -75,7 +75,7 @@ MMainPanel& MMainPanel::Build(GameObject& canvas, StageManager& header) {
   }
   // The goal (its colour and "x8") until it is met, then the next score target, in one place.
   GameObject& goal = sdk_ui::Box(root, "Goal", {-220, kGoalY}, {150, 60}, kBadge, 26);
-  GameObject& picture = sdk_ui::Box(goal, "Picture", {-38, 0}, {40, 40}, MColours::GridColour(MGridShape::GridB), 8);
+  GameObject& picture = sdk_ui::Box(goal, "Picture", {-38, 0}, {40, 40}, MPictures::GridColour(MGridShape::GridB), 8);
   panel.mGoalPicture = picture.GetComponent<engine::Image>();
   header.goalText = &Caption(goal, "Count", {24, 0}, 32, {80, 56}, Color::White());
   header.star1 = &goal;
@@ -123,7 +123,7 @@ void MMainPanel::RefreshSound() {
 }
 
 void MMainPanel::ShowGoal(MGridShape goal) {
-  if (mGoalPicture) mGoalPicture->SetColor(MColours::GridColour(goal));
+  if (mGoalPicture) mGoalPicture->SetColor(MPictures::GridColour(goal));
 }
 
 void MMainPanel::OnClickSound() {

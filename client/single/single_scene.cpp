@@ -9,8 +9,6 @@
 #include "client/board/skill_manager.h"
 #include "client/board/skill_panel.h"
 #include "client/board/sound_manager.h"
-#include "client/framework/game_tools_ui.h"
-#include "client/framework/toast.h"
 #include "client/single/m_board_triggers.h"
 #include "client/single/m_game_controller.h"
 #include "client/single/m_game_panel.h"
@@ -18,9 +16,11 @@
 #include "client/single/m_main_panel.h"
 #include "client/single/m_pass_controller.h"
 #include "client/single/m_skill_controller.h"
+#include "client/single/panels/m_panels.h"
 #include "client/single/stage_manager.h"
 #include "engine/app/app.h"
 #include "engine/scene/game_object.h"
+#include "client/ui/settings_panel.h"
 #include "engine/ui/canvas.h"
 
 namespace single_scene {
@@ -69,12 +69,26 @@ MGamePanel& Build(engine::App& app) {
   SkillManager::Get(app).SetScene(panel, panel.hole);
   MSkillController::Get(app).SetScheduler(panel);
   SkillController::Get(app).SetRules(&MSkillController::Get(app));
-  GameTools::SetTipsToast(app, &Toast::Build(canvas));
 
   auto& controller = root.AddComponent<MGameController>();
   controller.SetStageManager(&header);
   controller.SetBoard(&panel);
   panel.controller = &controller;
+
+  // The menu, its doors and the stage's goal and result panels, over the HUD.
+  MPanels& panels = MPanels::Build(app);
+  panels.Attach(controller, header);
+  auto menus = engine::MakeRef(&panels);
+  auto hud = engine::MakeRef(panel.mainPanel);
+  panel.mainPanel->openMenu = [menus] {
+    if (MPanels* p = menus.Get()) p->OpenMenu();
+  };
+  panel.mainPanel->openFruits = [menus] {
+    if (MPanels* p = menus.Get()) p->OpenFruits();
+  };
+  panels.settings->onAudioChanged = [hud] {
+    if (MMainPanel* h = hud.Get()) h->Refresh();
+  };
   // A paid skill counts as the stage's rewarded video.
   panel.skillPanel->onEarned = [&app] {
     if (MGameController* game = MGameController::Instance(app)) game->playReward = true;

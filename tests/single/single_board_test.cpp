@@ -18,6 +18,7 @@
 #include "client/single/m_game_data.h"
 #include "client/single/m_pass_controller.h"
 #include "client/single/m_skill_controller.h"
+#include "client/single/panels/m_panels.h"
 #include "engine/physics/collider.h"
 #include "engine/render/render_service.h"
 #include "engine/scene/game_object.h"
@@ -248,6 +249,29 @@ TEST_F(SingleBoardTest, ARestartResumesTheStageLastStartedOnAFreshBoard) {
   EXPECT_EQ(Game().stage, 3);
   EXPECT_EQ(Count(MGridShape::Stone), 9);
   EXPECT_EQ(Game().currentBall(), 30);
+}
+
+TEST_F(SingleBoardTest, TheScenesResultPanelsLeadToTheNextStageOrBackToTheFirst) {
+  MPanels* panels = MPanels::Find(*app);
+  ASSERT_NE(panels, nullptr);
+  panels->Attach(Game(), *panel->stageManager);  // the fixture's counters out, the scene's panels back
+  struct Case {
+    int goalBlocks;
+    int nextStage;
+  };
+  for (Case c : {Case{8, 3}, Case{7, 1}}) {
+    SCOPED_TRACE(c.goalBlocks);
+    Game().StartGame(2);
+    app->Advance(3.2);  // the goal panel
+    for (int i = 0; i < c.goalBlocks; ++i) Game().HitGrid(Game().currentShape);
+    Game().SetCurrentBall(0);
+    while (Game().diedBalls < Game().maxBalls) Game().RecoverBall();
+    EXPECT_EQ(Game().stage, 2);
+    app->Advance(3.2);  // the result closes itself
+    EXPECT_EQ(Game().stage, c.nextStage);
+    EXPECT_EQ(Game().currentBall(), 30);
+    EXPECT_EQ(Count(MGridShape::Stone), 9) << "a fresh board";
+  }
 }
 
 std::string FileText(const std::filesystem::path& path) {

@@ -15,7 +15,7 @@
 #include "client/single/m_game_panel.h"
 #include "client/single/m_grid_controller.h"
 #include "client/single/m_main_panel.h"
-#include "client/single/m_colours.h"
+#include "client/single/m_pictures.h"
 #include "client/single/single_scene.h"
 #include "engine/app/app.h"
 #include "engine/render/render_service.h"
@@ -79,6 +79,7 @@ class SingleScreens : public testing::Test {
 TEST_F(SingleScreens, AStageInPlay) {
   if (!pegtest::UseRealWindow()) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
   Open();
+  app->Advance(3.2);  // the stage's goal panel hides itself
   MGameController& game = *MGameController::Instance(*app);
   MGridController& grid = MGridController::Get(*app);
   const MGridShape goal = game.currentShape;
@@ -100,14 +101,14 @@ TEST_F(SingleScreens, AStageInPlay) {
   for (GridAttr* cell : grid.AllGrid()) {
     const MGridShape shape = grid.ShapeOf(*cell);
     if (shape == MGridShape::Empty) continue;
-    EXPECT_GT(Around(shot, cell->Object().Position() + Vec3{0.08f, 0, 0}, 4, Rgb::Of(MColours::GridColour(shape)), 50), 8)
+    EXPECT_GT(Around(shot, cell->Object().Position() + Vec3{0.08f, 0, 0}, 4, Rgb::Of(MPictures::GridColour(shape)), 50), 8)
         << cell->Object().Name();
   }
   EXPECT_EQ(grid.ShapeOf(*broken), MGridShape::Empty);
   // The balls in play, drawn (one may be behind a floating "+5").
   int drawnBalls = 0;
   for (BallAttr* ball : BallController::Get(*app).UseList())
-    drawnBalls += Around(shot, ball->Object().Position(), 4, Rgb::Of(MColours::SkinColour(-1)), 30) > 8;
+    drawnBalls += Around(shot, ball->Object().Position(), 4, Rgb::Of(MPictures::SkinColour(-1)), 30) > 8;
   EXPECT_GE(drawnBalls, 2);
   // The header: stage, score, balls left and the goal in its colour.
   EXPECT_EQ(TextOf("Stage"), "STAGE 1");
@@ -117,7 +118,7 @@ TEST_F(SingleScreens, AStageInPlay) {
   const GameObject* picture = app->Scenes().Find("MCanvas")->FindInDescendants("Goal")->FindChild("Picture");
   ASSERT_NE(picture, nullptr);
   const engine::Rect box = screens::ScreenRectOf(*picture, Output());
-  EXPECT_GT(shot.Count(box, [&](Rgb p) { return p.Near(Rgb::Of(MColours::GridColour(goal)), 30); }),
+  EXPECT_GT(shot.Count(box, [&](Rgb p) { return p.Near(Rgb::Of(MPictures::GridColour(goal)), 30); }),
             static_cast<int>(box.w * box.h) / 2)
       << "the goal picture is not in the goal colour";
 }
