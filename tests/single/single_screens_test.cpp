@@ -4,7 +4,7 @@
 // kept in the artifacts folder.
 #include <gtest/gtest.h>
 
-#include <iostream>
+#include <stdexcept>
 #include <memory>
 #include <string>
 
@@ -21,6 +21,7 @@
 #include "engine/render/render_service.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/text.h"
+#include "tests/e2e/screen_checks.h"
 #include "tests/e2e/screens_shot.h"
 #include "tests/support/real_window.h"
 #include "tests/support/temp_folder.h"
@@ -28,7 +29,6 @@
 namespace {
 
 using engine::GameObject;
-using engine::Vec2;
 using engine::Vec3;
 using screens::Rgb;
 using screens::Shot;
@@ -45,35 +45,29 @@ class SingleScreens : public testing::Test {
     for (int i = 0; i < 32; ++i) secret.salt.push_back(static_cast<std::uint8_t>(0x51 + i));
     PlayerData::Setup(*app, PlayerDataOptions{secret, [] { return 20261225; }});
     panel = &single_scene::Build(*app);
-    grabber = std::make_unique<screens::FrameGrabber>(*app);
+    checks = std::make_unique<screens::ScreenChecks>(*app);
     app->AdvanceFrames(3);
   }
-  Vec2 Output() { return app->Get<engine::RenderService>().Backend().OutputSize(); }
-  Vec2 ToScreen(Vec3 world) {
-    const Vec3 s = app->Get<engine::RenderService>().WorldToScreen(world);
-    return {s.x, s.y};
-  }
-  Shot Photograph(const std::string& name) {
-    const std::string path = (screens::ArtifactDir() / name).string();
-    EXPECT_TRUE(grabber->Grab(path)) << "could not save " << path;
-    std::cout << "screenshot: " << path << std::endl;
-    return screens::LoadPng(path);
-  }
+  /// Pixels near `colour` in a square of `half` pixels around the world point.
   int Around(const Shot& shot, Vec3 world, int half, Rgb colour, int tolerance = 40) {
-    const Vec2 c = ToScreen(world);
+    const Vec3 c = app->Get<engine::RenderService>().WorldToScreen(world);
     return shot.Count({c.x - half, c.y - half, 2.0f * half, 2.0f * half}, [&](Rgb p) { return p.Near(colour, tolerance); });
   }
-  /// The text of the HUD's element `name`, or of its child `child`.
-  std::string TextOf(const char* name, const char* child = nullptr) {
+  /// The HUD's element `name`, or its child `child`.
+  GameObject& Hud(const char* name, const char* child = nullptr) {
     GameObject* object = app->Scenes().Find("MCanvas")->FindInDescendants(name);
     if (object && child) object = object->FindChild(child);
-    return object ? object->GetComponent<engine::Text>()->GetText() : "(none)";
+    if (!object) throw std::out_of_range(name);
+    return *object;
+  }
+  const engine::Text* TextOf(const char* name, const char* child = nullptr) {
+    return Hud(name, child).GetComponent<engine::Text>();
   }
 
   pegtest::TempFolder folder;
   std::unique_ptr<engine::App> app;
   MGamePanel* panel = nullptr;
-  std::unique_ptr<screens::FrameGrabber> grabber;
+  std::unique_ptr<screens::ScreenChecks> checks;
 };
 
 TEST_F(SingleScreens, AStageInPlay) {
@@ -94,8 +88,7 @@ TEST_F(SingleScreens, AStageInPlay) {
     app->Advance(0.25);
   }
   app->Advance(0.3);
-  const Shot shot = Photograph("single_stage.png");
-  ASSERT_EQ(shot.width, 720);
+  const Shot shot = checks->Photograph("single_stage.png");
 
   // Every block in its colour, stones grey, the broken one sunk and empty.
   for (GridAttr* cell : grid.AllGrid()) {
@@ -111,16 +104,12 @@ TEST_F(SingleScreens, AStageInPlay) {
     drawnBalls += Around(shot, ball->Object().Position(), 4, Rgb::Of(MPictures::SkinColour(-1)), 30) > 8;
   EXPECT_GE(drawnBalls, 2);
   // The header: stage, score, balls left and the goal in its colour.
-  EXPECT_EQ(TextOf("Stage"), "STAGE 1");
-  EXPECT_EQ(TextOf("Score"), std::to_string(game.currentScore));
   EXPECT_GE(game.currentScore, 25) << "the broken block's five hits, and what the balls hit";
-  EXPECT_EQ(TextOf("Balls", "Count"), "⚪ 26");
-  const GameObject* picture = app->Scenes().Find("MCanvas")->FindInDescendants("Goal")->FindChild("Picture");
-  ASSERT_NE(picture, nullptr);
-  const engine::Rect box = screens::ScreenRectOf(*picture, Output());
-  EXPECT_GT(shot.Count(box, [&](Rgb p) { return p.Near(Rgb::Of(MPictures::GridColour(goal)), 30); }),
-            static_cast<int>(box.w * box.h) / 2)
-      << "the goal picture is not in the goal colour";
+  for (const engine::Text* text : {TextOf("Stage"), TextOf("Score"), TextOf("Balls", "Count")}) checks->ExpectDrawn(shot, text);
+  EXPECT_EQ(TextOf("Stage")->GetText(), "STAGE 1");
+  EXPECT_EQ(TextOf("Score")->GetText(), std::to_string(game.currentScore));
+  EXPECT_EQ(TextOf("Balls", "Count")->GetText(), "⚪ 26");
+  checks->ExpectFilled(shot, Hud("Goal", "Picture"), Rgb::Of(MPictures::GridColour(goal)));
 }
 
 }  // namespace
