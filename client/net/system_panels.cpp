@@ -220,8 +220,8 @@ void AddPlayOffline(PanelBase& panel) {
   engine::RectTransform::Of(*retry).SetAnchoredPosition({-140, -130});
   engine::RectTransform::Of(*retry).SetSizeDelta({250, 90});
   if (engine::GameObject* label = retry->FindChild("Text")) engine::RectTransform::Of(*label).SetSizeDelta({230, 80});
-  engine::GameObject& button =
-      Box(*card, NetWorkErrorPanel::kPlayOfflineButtonName, {140, -130}, {250, 90}, engine::Color::Hex(0xF5C518), 20);
+  engine::GameObject& button = panel_kit::Box(*card, NetWorkErrorPanel::kPlayOfflineButtonName, {140, -130}, {250, 90},
+                                              engine::Color::Hex(0xF5C518), 20, /*takesTaps=*/true);
   KeyLabel(button, "Text", NetWorkErrorPanel::kPlayOfflineKey, {0, 0}, 30, {230, 80});
   button.AddComponent<engine::Button>();
 }
