@@ -45,9 +45,9 @@ void PlayerAccountData::OnNewDay() {
 void PlayerAccountData::ReducePower(engine::App& app) {
   const int count = DataManager::GetInt(app, PrefKeys::BallCount, 0);
   const int next = count + 1;
+  DataManager::SetInt(app, PrefKeys::BallCount, next);
   if (count >= kFirstReportedBallCount && count < kReportedBallCountLimit && next % kBallReportStep == 0)
     Analytics::EventTrigger(app, "Ball_consume_<" + std::to_string(next) + ">");
-  DataManager::SetInt(app, PrefKeys::BallCount, next);
 }
 
 void PlayerAccountData::AddPowerBuyTimes(engine::App& app) {

@@ -47,10 +47,12 @@ bool PlayerCurrency::AddDollar(engine::App& app, float amount, bool save) {
   const float old = balances.dollar;
   const float now = old + amount;
   if (!std::isfinite(now) || now < 0) return false;
-  if (std::floor(old / 10.0) != std::floor(now / 10.0))
-    Analytics::EventTrigger(app, ThresholdEvent("Cash_get_", std::floor(now / 10.0) * 10.0));
+  // The balance and its save come before the analytics event, so a failing
+  // event cannot leave the change half made.
   balances.dollar = now;
   if (save) RecordKeeper::Of(app).SaveSoon();
+  if (std::floor(old / 10.0) != std::floor(now / 10.0))
+    Analytics::EventTrigger(app, ThresholdEvent("Cash_get_", std::floor(now / 10.0) * 10.0));
   return true;
 }
 
@@ -59,10 +61,10 @@ bool PlayerCurrency::AddCoin(engine::App& app, int amount, bool save) {
   const std::int64_t old = balances.coin;
   const std::int64_t now = old + amount;
   if (now < 0 || now > std::numeric_limits<int>::max()) return false;
-  if (old / 10000 != now / 10000)
-    Analytics::EventTrigger(app, ThresholdEvent("Coin_get_", static_cast<double>(now / 10000 * 10000)));
   balances.coin = static_cast<int>(now);
   if (save) RecordKeeper::Of(app).SaveSoon();
+  if (old / 10000 != now / 10000)
+    Analytics::EventTrigger(app, ThresholdEvent("Coin_get_", static_cast<double>(now / 10000 * 10000)));
   return true;
 }
 

@@ -165,10 +165,14 @@ bool StateMachine::CheckNetworkLostConnect() const {
 
 // --- Fruits and totals -------------------------------------------------------
 
-void StateMachine::SetFruitAmount(int id, int n) {
-  if (id < 1 || id > kFruitKinds) return;
+bool StateMachine::AddFruit(int id, int n) {
+  if (id < 1 || id > kFruitKinds) return false;
   mFruit[id - 1] += n;
-  DispatchEvent(GEventId::kRefreshFruit);
+  return true;
+}
+
+void StateMachine::SetFruitAmount(int id, int n) {
+  if (AddFruit(id, n)) DispatchEvent(GEventId::kRefreshFruit);
 }
 
 int StateMachine::GetFruitAmount(int i) const { return i >= 0 && i < kFruitKinds ? mFruit[i] : 0; }

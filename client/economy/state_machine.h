@@ -7,6 +7,10 @@
 // change log; the log is cut into sections, joined and synchronised, and a
 // confirmation merges the server's refilled queues back in.
 //
+// Each operation changes its fields and records its change before it tells
+// anyone (events, the player's balances, the sync requester), so a listener
+// that throws leaves the whole operation in place, never half of it.
+//
 // One per login, built from the login reply's `game_info`; main thread only.
 // "Coin" means money (dollars) here and "token" the in-game tokens.
 #include <array>
@@ -237,7 +241,15 @@ class StateMachine : public StateCodec, private StateFields {
   void ConsumeSpinFruits();
   void LogSlotQueues() const;
   bool CheckOutsideValue(char letter, std::string_view value, std::string_view operation) const;
-  bool Credit(CurrencyType type, float value, std::string_view operation);
+  static bool IsCreditable(CurrencyType type, std::string_view operation);
+  /// Adds `value` to the total of `type`; the player's balance is told after the record.
+  void Credit(CurrencyType type, float value);
+  enum class BallsRecorded { Refused, Nothing, Recorded };
+  /// Adds `n` balls and records them, telling no one: the operations that
+  /// add balls record their own change first and notify last.
+  BallsRecorded RecordBalls(int n);
+  /// Adds to fruit `id` (1–25) without telling anyone; false outside that range.
+  bool AddFruit(int id, int n);
   double NotSyncBase(double StateMachineShot::*total) const;
   Json JoinTotals(double StateMachineShot::*total, int decimals) const;
   /// The merge of a confirmation into `target` (this machine or a pending

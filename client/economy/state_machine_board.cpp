@@ -224,11 +224,12 @@ bool StateMachine::PassSkillCast(int slot) {
   if (!CheckOutsideValue('3', std::to_string(slot) + refill, "PassSkillCast")) return false;
   // The slot's own item: a slot whose reward is not configured pays nothing
   // but is still refilled, as the server does.
+  std::optional<int> refreshed;
   if (const std::optional<PassItem> item = PassItemAt(slot - 1)) {
     switch (item->rewardType) {
       case PassReward::Fruit:
         mJarFruitStage = StringSetChar(mJarFruitStage, slot - 1, '0');
-        SetFruitAmount(item->fruitIndex, 1);
+        if (AddFruit(item->fruitIndex, 1)) refreshed = GEventId::kRefreshFruit;
         break;
       case PassReward::Dollar0_5:
       case PassReward::Dollar1:
@@ -246,7 +247,8 @@ bool StateMachine::PassSkillCast(int slot) {
       case PassReward::Ball1:
       case PassReward::Ball3:
       case PassReward::Ball5:
-        AddBall(static_cast<int>(item->rewardAmount));
+        if (RecordBalls(static_cast<int>(item->rewardAmount)) == BallsRecorded::Recorded)
+          refreshed = GEventId::kRefreshPower;
         break;
       case PassReward::DollarGrid:
       case PassReward::RecoverGoldGrid:
@@ -256,6 +258,7 @@ bool StateMachine::PassSkillCast(int slot) {
   mJarReserve = StringDeleteChar(mJarReserve, 0);
   mJarStage = StringSetChar(mJarStage, slot - 1, refill);
   mStateChange.PotSkillCast(slot, refill);
+  if (refreshed) DispatchEvent(*refreshed);
   return true;
 }
 
@@ -273,10 +276,10 @@ bool StateMachine::PotRegisterFruit(int slot) {
 
 // --- Balls -------------------------------------------------------------------
 
-bool StateMachine::AddBall(int n) {
+StateMachine::BallsRecorded StateMachine::RecordBalls(int n) {
   if (n < 0) {
     TLogger::Error("AddBall: cannot add " + std::to_string(n) + " balls");
-    return false;
+    return BallsRecorded::Refused;
   }
   const int b = GetBallCount();
   if (b >= BallMax) {
@@ -291,10 +294,15 @@ bool StateMachine::AddBall(int n) {
     mBallLifeStamp -= static_cast<std::int64_t>(n) * BallCD;
     mStateChange.AddBallNormal(n);
   } else {
-    return true;  // no ball to add below the 30: nothing to record
+    return BallsRecorded::Nothing;  // no ball to add below the 30: nothing to record
   }
-  DispatchEvent(GEventId::kRefreshPower);
-  return true;
+  return BallsRecorded::Recorded;
+}
+
+bool StateMachine::AddBall(int n) {
+  const BallsRecorded recorded = RecordBalls(n);
+  if (recorded == BallsRecorded::Recorded) DispatchEvent(GEventId::kRefreshPower);
+  return recorded != BallsRecorded::Refused;
 }
 
 bool StateMachine::CostBall() {
@@ -313,8 +321,8 @@ bool StateMachine::CostBall() {
     }
   }
   mStateChange.CostBall(GetBallCount());
-  DispatchEvent(GEventId::kRefreshPower);
   mHost.player.ReducePower();
+  DispatchEvent(GEventId::kRefreshPower);
   return true;
 }
 
@@ -325,14 +333,17 @@ void StateMachine::BuyBall() {
     n = b;
     mBallLifeStamp -= kFullSupplySeconds;
   }
-  AddBall(n);
+  const BallsRecorded recorded = RecordBalls(n);
   mStateChange.BuyBall();
   mCoinChange -= kBallOfferPrice;
+  if (recorded == BallsRecorded::Recorded) DispatchEvent(GEventId::kRefreshPower);
 }
 
 bool StateMachine::RecoverBall(int n, std::string_view networkId, std::string_view networkName) {
-  if (!AddBall(n)) return false;
+  const BallsRecorded recorded = RecordBalls(n);
+  if (recorded == BallsRecorded::Refused) return false;
   mStateChange.RecoverBall(networkId, networkName);
+  if (recorded == BallsRecorded::Recorded) DispatchEvent(GEventId::kRefreshPower);
   return true;
 }
 
@@ -347,8 +358,8 @@ void StateMachine::HiyXmasGrid() { mStateChange.HitXmasGrid(); }
 bool StateMachine::GetXmasReward(int index, int reward) {
   if (!CheckOutsideValue('r', "b" + std::to_string(index), "GetXmasReward")) return false;
   mTokenChange += reward;
-  mHost.player.AddCurrency(CurrencyType::Coin, static_cast<float>(reward), true, true);
   mStateChange.GetXmasReward(index);
+  mHost.player.AddCurrency(CurrencyType::Coin, static_cast<float>(reward), true, true);
   return true;
 }
 

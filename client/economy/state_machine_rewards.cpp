@@ -229,23 +229,25 @@ void StateMachine::GetDailyJackpot(int days) {
   mHost.sync.SyncStateToServer(true);
 }
 
-bool StateMachine::Credit(CurrencyType type, float value, std::string_view operation) {
-  if (type != CurrencyType::Coin && type != CurrencyType::Dollar) {
-    TLogger::Error(std::string(operation) + " refused: no currency of type " + std::to_string(static_cast<int>(type)));
-    return false;
-  }
-  mHost.player.AddCurrency(type, value, true, true);
+bool StateMachine::IsCreditable(CurrencyType type, std::string_view operation) {
+  if (type == CurrencyType::Coin || type == CurrencyType::Dollar) return true;
+  TLogger::Error(std::string(operation) + " refused: no currency of type " + std::to_string(static_cast<int>(type)));
+  return false;
+}
+
+void StateMachine::Credit(CurrencyType type, float value) {
   if (type == CurrencyType::Coin) {
     mTokenChange += value;
   } else {
     mCoinChange += value;
   }
-  return true;
 }
 
 bool StateMachine::GetGiftConfirm(CurrencyType type, float value) {
-  if (!Credit(type, value, "GetGiftConfirm")) return false;
+  if (!IsCreditable(type, "GetGiftConfirm")) return false;
+  Credit(type, value);
   mStateChange.GiftConfirm();
+  mHost.player.AddCurrency(type, value, true, true);
   mHost.sync.SyncStateToServer(true);
   return true;
 }
@@ -253,9 +255,10 @@ bool StateMachine::GetGiftConfirm(CurrencyType type, float value) {
 bool StateMachine::CashFailedReturn(CurrencyType type, float value, std::string_view cashid) {
   // The id comes from a server message; one that cannot travel in the log is
   // refused before anything is credited.
-  if (!CheckOutsideValue('o', cashid, "CashFailedReturn")) return false;
-  if (!Credit(type, value, "CashFailedReturn")) return false;
+  if (!CheckOutsideValue('o', cashid, "CashFailedReturn") || !IsCreditable(type, "CashFailedReturn")) return false;
+  Credit(type, value);
   mStateChange.CashFaildReturn(cashid);
+  mHost.player.AddCurrency(type, value, true, true);
   mHost.sync.SyncStateToServer(true);
   return true;
 }

@@ -171,14 +171,17 @@ void StateMachine::MergeReply(Target& target, const StateMachineShot& sent, cons
 
 bool StateMachine::SyncSuccess(const Json& info) {
   const std::optional<int> end = ReadCount(info, "last_change");
-  if (JsonTool::ContainsKey(info, "lotto") && !info.at("lotto").is_null()) {
-    mHost.sync.SetLottoInfo(info.at("lotto"), false);
-  }
-  if (!end) return false;
-  const auto confirmed = std::find_if(mLastChanges.rbegin(), mLastChanges.rend(),
-                                      [&](const StateChangeShot& section) { return section.mEndIndex == *end; });
+  const auto handOnLotto = [&] {
+    if (JsonTool::ContainsKey(info, "lotto") && !info.at("lotto").is_null())
+      mHost.sync.SetLottoInfo(info.at("lotto"), false);
+  };
+  const auto confirmed =
+      end ? std::find_if(mLastChanges.rbegin(), mLastChanges.rend(),
+                         [&](const StateChangeShot& section) { return section.mEndIndex == *end; })
+          : mLastChanges.rend();
   if (confirmed == mLastChanges.rend()) {
-    Log(">>>>>同步确认的变化不在待确认的分段中: " + std::to_string(*end));
+    if (end) Log(">>>>>同步确认的变化不在待确认的分段中: " + std::to_string(*end));
+    handOnLotto();
     return false;
   }
   const StateMachineShot sent = confirmed->mEndShot;
@@ -196,6 +199,7 @@ bool StateMachine::SyncSuccess(const Json& info) {
   mLoginShot = SnapShot();
 
   mHost.sync.SetStateCache("");
+  handOnLotto();
   Log(">>>>>【同步】完成，更新状态机各个队列完成");
   Log("opportunity_ad_ball:" + std::to_string(mADBallCount) + " daily_span:" + std::to_string(mDailySpan) +
       " daily_span_free_ad:" + std::to_string(mDailySpanFreeAd) + " fix_span:" + std::to_string(mFixSpan) +

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,14 +26,24 @@ struct FakeClock : economy::ServerClock {
   std::int64_t GetServerTime() const override { return now; }
 };
 
+/// Thrown by a double set to fail, as a listener behind it would.
+struct ListenerFailure : std::runtime_error {
+  ListenerFailure() : std::runtime_error("a listener failed") {}
+};
+
 struct RecordingSync : economy::SyncRequester {
   std::vector<bool> syncs;  ///< the `now` of each request
   std::vector<Json> lottos;
   std::vector<std::string> caches;
-  void SyncStateToServer(bool now) override { syncs.push_back(now); }
+  bool failing = false;  ///< each request and lotto hand-over is taken, then throws
+  void SyncStateToServer(bool now) override {
+    syncs.push_back(now);
+    if (failing) throw ListenerFailure();
+  }
   void SetLottoInfo(const Json& lotto, bool changeTime) override {
     lottos.push_back(lotto);
     lottoChangeTime = changeTime;
+    if (failing) throw ListenerFailure();
   }
   void SetStateCache(std::string_view text) override { caches.emplace_back(text); }
   bool lottoChangeTime = true;
@@ -73,8 +84,10 @@ struct RecordingLedger : economy::PlayerLedger {
   };
   std::vector<Credit> credits;
   int ballsSpent = 0;
+  bool failing = false;  ///< each credit is taken, then its refresh throws
   bool AddCurrency(economy::CurrencyType type, float amount, bool refresh, bool save) override {
     credits.push_back({type, amount, refresh, save});
+    if (failing) throw ListenerFailure();
     return true;
   }
   void ReducePower() override { ++ballsSpent; }
