@@ -9,22 +9,16 @@
 #include "client/data/pref_keys.h"
 #include "client/data/upgrade_extension.h"
 #include "client/framework/game_tools.h"
-#include "client/app/debuger.h"
 #include "client/app/game_device_info.h"
 #include "client/net/api_manager.h"
 #include "client/net/api_protocol.h"
-#include "client/net/log_redact.h"
+#include "client/net/dev_log.h"
 #include "client/net/net_bridge.h"
 #include "client/net/server_alerts.h"
 #include "client/net/state_shot_cache.h"
 #include "engine/app/app.h"
 
 namespace {
-
-
-void DevLog(engine::App& app, const std::string& line) {
-  if (Debuger::EnableLog(app)) Debuger::Log(app, net::RedactForLog(line));
-}
 
 /// The shortest text that reads back as `value` ("12.5", "3").
 std::string FloatText(float value) {
@@ -57,7 +51,7 @@ void APIManager::InitUpgradeInfo() {
   info["skip_obstruct"] = "A";
   if (account.playerAB && !account.playerAB->blockAB.empty()) info["road_block"] = account.playerAB->blockAB;
   *upgradeInfo = std::move(info);
-  DevLog(app, ">>>>>本地用户数据: " + upgradeInfo->dump());
+  net::DevLog(app, [&] { return ">>>>>本地用户数据: " + upgradeInfo->dump(); });
   bNeedUpgrade = true;
 }
 
@@ -68,7 +62,7 @@ void APIManager::AddLoginParams(APIRequest& request) {
       .AddParam("device_info", deviceInfo->dump());
   std::string cached = StateShotCache::Get(app);
   if (!cached.empty()) {
-    DevLog(app, "携带缓存数据登录 " + cached);
+    net::DevLog(app, [&] { return "携带缓存数据登录 " + cached; });
     request.AddParam("sync_data", cached);
   }
 }

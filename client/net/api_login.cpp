@@ -10,10 +10,12 @@
 #include "client/framework/g_event_id.h"
 #include "client/framework/json_tool.h"
 #include "client/framework/u_timer.h"
-#include "client/app/debuger.h"
+#include "client/app/t_logger.h"
 #include "client/net/api_manager.h"
 #include "client/net/api_protocol.h"
-#include "client/net/log_redact.h"
+#include "client/net/dev_log.h"
+#include "client/net/server_alerts.h"
+#include "client/net/server_values.h"
 #include "client/net/state_shot_cache.h"
 #include "engine/app/app.h"
 #include "engine/storage/preferences.h"
@@ -22,10 +24,6 @@ namespace {
 
 constexpr std::string_view kLaunchSceneName = "Launch";
 constexpr std::string_view kLoginRefresh = "login";
-
-void DevLog(engine::App& app, const std::string& line) {
-  if (Debuger::EnableLog(app)) Debuger::Log(app, net::RedactForLog(line));
-}
 
 }  // namespace
 
@@ -38,7 +36,16 @@ void APIManager::Login() {
 
 void APIManager::LoginSuccessful(const Json& data) {
   engine::App& app = GetApp();
-  if (Debuger::EnableLog(app)) DevLog(app, ">>>>>登录成功，设置登录数据: " + data.dump());  // whole replies only when the log is on
+  if (const std::optional<std::string> fault = net::CheckLoginData(data)) {
+    // A server fault: the login is not taken over, the stored shot and the
+    // player record stay as they were, and the player sees the network error.
+    TLogger::Error("login reply refused: " + *fault);
+    ServerAlerts::Get(app).NetWorkError();
+    EventCenter::Get(app).Dispatch(GEventId::kLoginFail);
+    if (isCheckout) EventCenter::Get(app).Dispatch(GEventId::kCheckoutFail);
+    return;
+  }
+  net::DevLog(app, [&] { return ">>>>>登录成功，设置登录数据: " + data.dump(); });
   StateShotCache::Set(app, "");
   if (mServerData) mServerData->SetLoginData(data);
   DataManager::SetInt(app, PrefKeys::GameServerUser, kGameServerUser);
@@ -50,13 +57,13 @@ void APIManager::LoginSuccessful(const Json& data) {
 }
 
 void APIManager::AutoLoginFailure(std::int64_t code) {
-  DevLog(GetApp(), "登录失败" + std::to_string(code));
+  net::DevLog(GetApp(), "登录失败" + std::to_string(code));
   if (code == ApiCode::kLoginExpired) UserGuestLogin();
 }
 
 void APIManager::OnConfigs(const Json& data) {
   engine::App& app = GetApp();
-  if (Debuger::EnableLog(app)) DevLog(app, ">>>>>获取用户配置返回: " + data.dump());  // whole replies only when the log is on
+  net::DevLog(app, [&] { return ">>>>>获取用户配置返回: " + data.dump(); });
   if (PlayerConfig* config = PlayerConfig::Instance(app)) config->Init(data, mServerData && mServerData->XmasEnabled());
   LoadingAPICompleted();
   StartMonitorRefresh();

@@ -15,23 +15,14 @@
 #include "client/framework/json_tool.h"
 #include "client/framework/game_tools.h"
 #include "client/framework/u_timer.h"
-#include "client/app/debuger.h"
 #include "client/app/t_logger.h"
 #include "client/net/api_protocol.h"
-#include "client/net/log_redact.h"
+#include "client/net/dev_log.h"
 #include "client/net/net_bridge.h"
 #include "client/net/reply_depth.h"
 #include "client/net/net_clock.h"
 #include "client/net/server_alerts.h"
 #include "engine/app/app.h"
-
-namespace {
-
-void DevLog(engine::App& app, const std::string& line) {
-  if (Debuger::EnableLog(app)) Debuger::Log(app, net::RedactForLog(line));
-}
-
-}  // namespace
 
 APIManager::APIManager() : deviceInfo(std::make_unique<Json>(Json::object())), upgradeInfo(std::make_unique<Json>(Json::object())) {}
 
@@ -90,7 +81,7 @@ void APIManager::OnRequestComplete(const std::string& path, std::int64_t status,
 
   engine::App& app = GetApp();
   if (content.empty() || !JsonCheck::IsJson(content) || !net::NestedWithin(content)) {
-    DevLog(app, ">>>>>请求返回内容为空，提示用户重新登录: " + std::to_string(status));
+    net::DevLog(app, ">>>>>请求返回内容为空，提示用户重新登录: " + std::to_string(status));
     ServerAlerts::Get(app).NetWorkError();
     if (path == MGS_AUTO_LOGIN || path == MGS_GUEST_LOGIN) {
       EventCenter::Get(app).Dispatch(GEventId::kLoginFail);
@@ -100,10 +91,10 @@ void APIManager::OnRequestComplete(const std::string& path, std::int64_t status,
     return;
   }
   std::string now = std::to_string(NetClock::Of(app).UnixSeconds());
-  DevLog(app, ">>>>>请求完成" + GameConfig::ServerUrl(app) + " " + now + " " + path);
-  DevLog(app, ">>>>>请求结果" + now + " " + content);
+  net::DevLog(app, ">>>>>请求完成" + GameConfig::ServerUrl(app) + " " + now + " " + path);
+  net::DevLog(app, [&] { return ">>>>>请求结果" + now + " " + content; });
   if (status != 200) {
-    DevLog(app, ">>>>>请求失败: " + std::to_string(status) + " " + content + "->提示用户重登");
+    net::DevLog(app, [&] { return ">>>>>请求失败: " + std::to_string(status) + " " + content + "->提示用户重登"; });
     ServerAlerts::Get(app).LoginExpired();
     request.ExecFailedHandler(ApiCode::kClientFailure, content);
     return;
@@ -143,7 +134,7 @@ void APIManager::RequestSuccess(APIRequest& request, const Json& reply) {
       try {
         if (bridge.setPushTag) bridge.setPushTag(name, value.is_string() ? value.get<std::string>() : value.dump());
       } catch (const std::exception& e) {
-        DevLog(app, std::string(">>>>>OneSignal Exception:") + e.what());
+        net::DevLog(app, std::string(">>>>>OneSignal Exception:") + e.what());
       }
     }
   }
@@ -156,12 +147,12 @@ void APIManager::RequestSuccess(APIRequest& request, const Json& reply) {
 void APIManager::RequestFailure(APIRequest& request, std::int64_t code, const Json& reply) {
   engine::App& app = GetApp();
   if (code == ApiCode::kMaintenance) {
-    DevLog(app, ">>>>>服务器返回在维护中，提示用户重登");
+    net::DevLog(app, ">>>>>服务器返回在维护中，提示用户重登");
     ServerAlerts::Get(app).ServerMaintenance();
     return;
   }
   if (code == ApiCode::kLoginExpired) {
-    DevLog(app, ">>>>>登录失效，提示用户重登");
+    net::DevLog(app, ">>>>>登录失效，提示用户重登");
     PlayerData::Account(app).auth.clear();
     PlayerData::Save(app);
     ServerAlerts::Get(app).LoginExpired();
@@ -173,7 +164,7 @@ void APIManager::RequestFailure(APIRequest& request, std::int64_t code, const Js
 void APIManager::SetServerTime(std::int64_t time) {
   engine::App& app = GetApp();
   timeDt = time - NetClock::Of(app).UnixSeconds();
-  DevLog(app, ">>>>>服务器时间:" + std::to_string(time) + " 与本地时差" + std::to_string(timeDt));
+  net::DevLog(app, ">>>>>服务器时间:" + std::to_string(time) + " 与本地时差" + std::to_string(timeDt));
 }
 
 std::int64_t APIManager::GetServerTime() const { return NetClock::Of(GetApp()).UnixSeconds() + timeDt; }

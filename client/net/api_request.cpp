@@ -9,8 +9,7 @@
 
 #include "client/data/game_config.h"
 #include "client/data/player_data.h"
-#include "client/app/debuger.h"
-#include "client/net/log_redact.h"
+#include "client/net/dev_log.h"
 #include "client/net/sha1_hex.h"
 #include "client/net/url_escape.h"
 #include "engine/app/app.h"
@@ -150,7 +149,7 @@ void APIRequest::Send(double timeout) {
   request.body = std::move(wire.body);
   request.timeoutSeconds = timeout;
   if (mSendAfter) request.sendWhen = [written = *mSendAfter] { return written.Done(); };
-  Debuger::Log(mApp, net::RedactForLog(">>>>>开始发出请求" + request.url));
+  net::DevLog(mApp, [&] { return ">>>>>开始发出请求" + request.url; });
   mInFlight = mApp.Get<engine::HttpService>().Send(std::move(request), [weak](const engine::HttpResponse& response) {
     if (auto self = weak.lock()) self->OnAttemptDone(response);
   });
@@ -161,7 +160,7 @@ void APIRequest::OnAttemptDone(const engine::HttpResponse& response) {
   if (mCleared) return;
   mFailed = response.Failed() || response.status >= 400 || response.body.empty();
   if (mFailed && retryRemain > 0) {
-    Debuger::Log(mApp, ">>>>>开始重试请求: " + net::RedactForLog(url));
+    net::DevLog(mApp, [&] { return ">>>>>开始重试请求: " + url; });
     --retryRemain;
     Send(kTimeoutSeconds);
     return;

@@ -2,20 +2,16 @@
 #include <nlohmann/json.hpp>
 
 #include "client/economy/sync_parameters.h"
-#include "client/app/debuger.h"
+#include "client/app/t_logger.h"
 #include "client/net/api_manager.h"
 #include "client/net/api_protocol.h"
-#include "client/net/log_redact.h"
+#include "client/net/dev_log.h"
 #include "client/net/server_alerts.h"
 #include "client/net/state_shot_cache.h"
 #include "client/net/sync_messages.h"
 #include "engine/app/app.h"
 
 namespace {
-
-void DevLog(engine::App& app, const std::string& line) {
-  if (Debuger::EnableLog(app)) Debuger::Log(app, net::RedactForLog(line));
-}
 
 /// The stored shot: the request's parameters, the two "fix_slots" ones as integers.
 engine::WriteTicket StoreShot(engine::App& app, const economy::StateChangeShot& shot,
@@ -43,7 +39,7 @@ std::shared_ptr<APIRequest> APIManager::SyncState(const economy::StateChangeShot
   // goes out; the write itself runs off the frame.
   if (shot.mBeginIndex < shot.mEndIndex) request->SendAfter(StoreShot(GetApp(), shot, params));
   Send(request);
-  DevLog(GetApp(), std::string(">>>>>创建同步消息，是否强制: ") + (force ? "True" : "False"));
+  net::DevLog(GetApp(), std::string(">>>>>创建同步消息，是否强制: ") + (force ? "True" : "False"));
   return request;
 }
 
@@ -58,7 +54,9 @@ void APIManager::SyncFinish(APIRequest& request, const std::string& content) {
   try {
     reply = SyncMsgResponce::Parse(content);
   } catch (const ReplyFormatError& e) {
-    DevLog(app, std::string(">>>>>解析同步消息出错:") + e.what() + "->" + content);
+    // A server fault: nothing of the reply is taken over and the batch stays pending.
+    TLogger::Error(std::string("sync reply refused: ") + e.what());
+    net::DevLog(app, [&] { return std::string(">>>>>解析同步消息出错:") + e.what() + "->" + content; });
     request.ExecFailedHandler(0, content);
     return;
   }
@@ -68,7 +66,7 @@ void APIManager::SyncFinish(APIRequest& request, const std::string& content) {
     return;
   }
   if (reply.code == ApiCode::kMaintenance) {
-    DevLog(app, ">>>>>服务器返回在维护中，提示用户重登");
+    net::DevLog(app, ">>>>>服务器返回在维护中，提示用户重登");
     ServerAlerts::Get(app).ServerMaintenance();
   }
   request.ExecFailedHandler(reply.code, content);

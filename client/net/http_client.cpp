@@ -3,8 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "client/data/game_config.h"
-#include "client/app/debuger.h"
-#include "client/net/log_redact.h"
+#include "client/net/dev_log.h"
 #include "client/net/net_clock.h"
 #include "client/net/persistent_object.h"
 #include "client/net/reply_depth.h"
@@ -13,14 +12,6 @@
 #include "engine/app/app.h"
 #include "engine/http/http_service.h"
 #include "engine/scene/ref.h"
-
-namespace {
-
-void DevLog(engine::App& app, const std::string& line) {
-  if (Debuger::EnableLog(app)) Debuger::Log(app, net::RedactForLog(line));
-}
-
-}  // namespace
 
 HTTPClient& HTTPClient::Instance(engine::App& app) { return PersistentInstance<HTTPClient>(app, kObjectName); }
 
@@ -115,17 +106,17 @@ void HTTPClient::Start(engine::HttpRequest request, std::string loggedBody, Resu
         bool failed = response.Failed() || response.status >= 400;
         if (failed) {
           std::string error = response.Failed() ? response.error : "HTTP error " + std::to_string(response.status);
-          DevLog(app, "请求失败: " + url);
-          DevLog(app, "错误描述: " + error);
+          net::DevLog(app, "请求失败: " + url);
+          net::DevLog(app, "错误描述: " + error);
           if (result) result(response.status, error, nullptr, nullptr);
           return;
         }
         // Only a text of bounded nesting is parsed: deeper ones cannot be copied or written safely.
         Json parsed = net::NestedWithin(response.body) ? Json::parse(response.body, nullptr, /*allow_exceptions=*/false)
                                                        : Json();
-        DevLog(app, "请求成功: " + url);
-        if (isPost) DevLog(app, "请求参数: " + loggedBody);
-        DevLog(app, "返回结果: " + response.body);
+        net::DevLog(app, "请求成功: " + url);
+        if (isPost) net::DevLog(app, "请求参数: " + loggedBody);
+        net::DevLog(app, "返回结果: " + response.body);
         if (result) result(response.status, "success", &response.body, parsed.is_object() ? &parsed : nullptr);
       });
 }

@@ -13,25 +13,21 @@
 #include "client/framework/g_event_id.h"
 #include "client/framework/json_tool.h"
 #include "client/framework/u_timer.h"
-#include "client/app/debuger.h"
 #include "client/app/t_logger.h"
 #include "client/net/api_manager.h"
 #include "client/net/api_protocol.h"
 #include "client/net/economy_host.h"
-#include "client/net/log_redact.h"
+#include "client/net/dev_log.h"
 #include "client/net/net_bridge.h"
 #include "client/net/net_clock.h"
 #include "client/net/server_alerts.h"
+#include "client/net/server_values.h"
 #include "client/net/state_shot_cache.h"
 #include "client/net/sync_messages.h"
 #include "engine/app/app.h"
 #include "engine/storage/preferences.h"
 
 namespace {
-
-void DevLog(engine::App& app, const std::string& line) {
-  if (Debuger::EnableLog(app)) Debuger::Log(app, net::RedactForLog(line));
-}
 
 const Json* Member(const Json& object, std::string_view name) {
   if (!object.is_object()) return nullptr;
@@ -95,12 +91,12 @@ void PlayerDataServer::StateMachineMonitor() {
     return;
   }
   if (lastStateMachineSyncTime + kSyncInterval < now) {
-    DevLog(app, ">>>>>有改变，且同步时间超过30s，准备开始同步");
+    net::DevLog(app, ">>>>>有改变，且同步时间超过30s，准备开始同步");
     SyncStateToServer(false);
     return;
   }
   if (!SyncInFlight() && machine->NeedSync()) {
-    DevLog(app, ">>>>>有改变，且队列需要同步，准备开始同步");
+    net::DevLog(app, ">>>>>有改变，且队列需要同步，准备开始同步");
     SyncStateToServer(false);
     return;
   }
@@ -110,7 +106,7 @@ void PlayerDataServer::StateMachineMonitor() {
     return;
   }
   if (lastStateMachineChangeTime + kQuietTime < now) {
-    DevLog(app, ">>>>>有改变，且服务器时间 - 上次改变的时间 > 5s，准备开始同步");
+    net::DevLog(app, ">>>>>有改变，且服务器时间 - 上次改变的时间 > 5s，准备开始同步");
     SyncStateToServer(false);
   }
 }
@@ -193,7 +189,7 @@ void PlayerDataServer::OnSyncData(const SyncData* data) {
     }
     EventCenter::Get(app).Dispatch(GEventId::kRefreshCurrency);
   } else {
-    DevLog(app, ">>>>>同步消息的成功回调，解析的syncdata出错: null");
+    net::DevLog(app, ">>>>>同步消息的成功回调，解析的syncdata出错: null");
   }
   SyncFinished();
 }
@@ -209,7 +205,7 @@ void PlayerDataServer::LateUpdate() {
   if (machine && !SyncInFlight() && machine->GetStateChange().HasChange() && Now() > mQueueSyncAt &&
       machine->NeedSync()) {
     mQueueSyncAt = Now();
-    DevLog(GetApp(), ">>>>>有改变，且队列需要同步，准备开始同步");
+    net::DevLog(GetApp(), ">>>>>有改变，且队列需要同步，准备开始同步");
     SyncStateToServer(false);
   }
   if (!machine || !machine->CheckNetworkLostConnect()) {
@@ -255,10 +251,14 @@ void PlayerDataServer::SetLoginData(const Json& data) {
 
 void PlayerDataServer::SetBalance(const Json& balance) {
   engine::App& app = GetApp();
+  if (const std::optional<std::string> fault = net::CheckBalance(balance)) {
+    TLogger::Error("balance from the server refused, the local one kept: " + *fault);
+    return;
+  }
   PlayerCurrency& currency = PlayerData::Account(app).currency;
   currency.dollar = JsonTool::GetFloat(balance, "money");
   currency.coin = static_cast<int>(JsonTool::GetLong(balance, "chips"));
-  if (Debuger::EnableLog(app)) DevLog(app, ">>>>>修改本地金币和筹码：" + balance.dump());  // whole replies only when the log is on
+  net::DevLog(app, [&] { return ">>>>>修改本地金币和筹码：" + balance.dump(); });
   PlayerData::Save(app);
   EventCenter::Get(app).Dispatch(GEventId::kRefreshCurrency);
 }
@@ -340,7 +340,7 @@ economy::StateMachine* PlayerDataServer::GetStateMachine(engine::App& app) {
 void PlayerDataServer::RequestMessageSuccess(const Json& list) {
   engine::App& app = GetApp();
   if (!list.is_array() || list.empty()) return;
-  if (Debuger::EnableLog(app)) DevLog(app, ">>>>>服务器奖励下发：" + list.dump());  // whole replies only when the log is on
+  net::DevLog(app, [&] { return ">>>>>服务器奖励下发：" + list.dump(); });
   NetBridge& bridge = NetBridge::Of(app);
   auto self = engine::MakeRef(this);
   for (const Json& message : list) {

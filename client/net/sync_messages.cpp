@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/net/reply_depth.h"
+#include "client/net/server_values.h"
 
 namespace {
 
@@ -143,8 +144,12 @@ SyncMsgResponce SyncMsgResponce::Parse(const std::string& content) {
   }
   if (const Json* data = ObjectMember(reply, "data")) {
     SyncData d;
-    if (const Json* info = ObjectMember(*data, "game_info")) d.game_info = ReadGameInfo(*info);
+    if (const Json* info = ObjectMember(*data, "game_info")) {
+      if (auto error = net::CheckGameInfo(*info)) throw ReplyFormatError("game_info." + *error);
+      d.game_info = ReadGameInfo(*info);
+    }
     if (const Json* balance = ObjectMember(*data, "balance")) {
+      if (auto error = net::CheckBalance(*balance)) throw ReplyFormatError("balance." + *error);
       BalanceData b;
       ReadReal(*balance, "money", b.money);
       ReadInt(*balance, "chips", b.chips);

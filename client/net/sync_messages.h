@@ -83,6 +83,8 @@ struct SyncMsgResponce {
 
   /// Reads a reply text. Absent members keep their defaults; numbers may
   /// come as texts and texts as numbers. Throws ReplyFormatError when the
-  /// text is not JSON, not an object, or a member has the wrong kind.
+  /// text is not JSON, not an object, or a member has the wrong kind, and
+  /// when `game_info` or `balance` holds a value out of its alphabet or range
+  /// (server_values.h).
   static SyncMsgResponce Parse(const std::string& content);
 };
