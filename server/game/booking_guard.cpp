@@ -39,10 +39,11 @@ void BookingGuard::Grant(Credit credit, std::int64_t n) {
 void BookingGuard::Spend(Credit credit, std::int64_t n, std::string_view what, std::int64_t change) {
   std::int64_t& left = mCredits[credit];
   left -= n;
-  if (left < 0 && !mShort[At(credit)]) {
-    mShort[At(credit)] = UnpaidSpend{change, std::string(what) + " without its cause (no " +
-                                                 std::string(kCreditKeys[At(credit)]) + " left)"};
-  }
+  if (left >= 0 || mShort[At(credit)]) return;
+  std::string reason = std::string(what) + " without its cause (no " + std::string(kCreditKeys[At(credit)]) + " left)";
+  // A later change must not make good what a ball does before it came into play.
+  if (!MayRunAhead(credit)) throw ImpossibleChange(reason, api::kNoCause);
+  mShort[At(credit)] = UnpaidSpend{change, std::move(reason)};
 }
 
 void BookingGuard::BallsInPlay(std::int64_t balls) {

@@ -7,7 +7,9 @@
 // grants (a reward's balls are added just before the change that pays them),
 // but a batch that ends owing a cause is refused at the change that first ran
 // short, and a balance never goes below zero. The bounds and how they were
-// derived are in docs/booking.md.
+// derived are in docs/booking.md. Only balls owed and conversions may run
+// ahead of their cause like that; what a ball in play makes possible (hits,
+// gate passes, pass rewards, the spins they ask for) is spent only after it.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -40,6 +42,11 @@ struct CreditBounds {
   static CreditBounds For(const GameRules& rules);
 };
 
+/// Whether a change may use `credit` before the change of the same batch that
+/// grants it: the client adds a reward's balls, and turns the cells of a
+/// reward or skill, just before it records the reward itself.
+constexpr bool MayRunAhead(Credit credit) { return credit == Credit::BallsOwed || credit == Credit::Conversions; }
+
 /// The change at which a credit ran short and was never made good in the batch.
 struct UnpaidSpend {
   std::int64_t change = 0;
@@ -53,7 +60,8 @@ class BookingGuard {
 
   /// `n` more of `credit` became possible.
   void Grant(Credit credit, std::int64_t n);
-  /// Change number `change` uses `n` of `credit`.
+  /// Change number `change` uses `n` of `credit`. Throws ImpossibleChange
+  /// (api::kNoCause) when a credit that may not run ahead is short.
   void Spend(Credit credit, std::int64_t n, std::string_view what, std::int64_t change);
   /// `balls` balls came into play: each may hit blocks, pass the gate and collect pass rewards.
   void BallsInPlay(std::int64_t balls);

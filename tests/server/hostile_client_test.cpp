@@ -101,7 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
         Exploit{"blasts_without_a_ball", "5abc", kNoCause, 1},
         Exploit{"token_conversions_without_cause", "b" + Repeat("a", 20), kNoCause, 1},
         Exploit{"a_million_balls", "e1000000", kNoCause, 1},
-        Exploit{"pass_rewards_without_balls", "9E,31h,32h,33h", kNoCause, 4}),
+        Exploit{"pass_rewards_without_balls", "9E,31h,32h,33h", kNoCause, 4},
+        // Changes reordered within one batch: what a ball does, sent before the ball.
+        Exploit{"hits_before_their_ball", "1abcd,9E", kNoCause, 1},
+        Exploit{"gate_pass_before_its_ball", "fc,9E", kNoCause, 1},
+        Exploit{"spin_before_its_gate_pass", "9E,fdc", kNoCause, 2},
+        Exploit{"pass_reward_before_its_ball", "31h,9E", kNoCause, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostileTest, TheOperatorSeesEveryRefusal) {

@@ -32,8 +32,10 @@ struct LadderRig {
     state.daily = rules.daily.values;
     state.Counter(Daily::DailySuperSlotsAd) = 3;
     state.ballLifeStamp = kNow - 18000;
-    // Balls through the gate without their drops: this is about the ladder, not the causes.
+    // Balls through the gate without their drops, video spins without a play
+    // spin before them: this is about the ladder, not the causes.
     state.credits[Credit::GatePasses] = 100;
+    state.credits[Credit::OnceMore] = 100;
   }
 
   /// Replays "f" + each letter; the letter of the first refused change, or '-' when all were booked.
