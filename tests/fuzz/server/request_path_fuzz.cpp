@@ -24,6 +24,7 @@
 
 #include <unistd.h>
 
+#include "client/net/url_escape.h"
 #include "server/auth/request_params.h"
 #include "server/auth/request_verifier.h"
 #include "server/config/server_config.h"
@@ -123,22 +124,12 @@ std::string Signed(ParamMap params, std::string_view token, const ServerConfig& 
   return body.dump();
 }
 
+// The query as the client writes it.
 std::string QueryOf(const ParamMap& params) {
   std::string query;
   for (const auto& [name, value] : params) {
     if (!query.empty()) query += '&';
-    query += name + "=";
-    for (const unsigned char c : value) {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      const bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-      if (plain) {
-        query += static_cast<char>(c);
-      } else {
-        query += '%';
-        query += kHex[c >> 4];
-        query += kHex[c & 15];
-      }
-    }
+    query += net::PercentEncode(name) + "=" + net::PercentEncode(value);
   }
   return query;
 }
