@@ -153,7 +153,11 @@ Guest LogIn(const GameApi& api, const ServerConfig& config, int number) {
   params["timezone"] = "Europe/Berlin";
   params["language"] = "German";
   params["device_info"] = R"({"name":"fuzz","os":"linux"})";
-  HttpRequest request{"POST", "/api/user/guest", "", false, "", Signed(params, "", config), "10.0.0.1"};
+  HttpRequest request;
+  request.method = "POST";
+  request.path = "/api/user/guest";
+  request.body = Signed(params, "", config);
+  request.peer = "10.0.0.1";
   const HttpReply reply = api.Handle(request);
   const Json json = Json::parse(reply.body, nullptr, false);
   if (!json.is_object() || json.value("code", -1) != 0) __builtin_trap();  // an honest login always passes
