@@ -28,6 +28,7 @@
 #include "client/net/api_manager.h"
 #include "client/net/net_bridge.h"
 #include "client/net/player_data_server.h"
+#include "client/net/server_alerts.h"
 #include "client/net/system_panels.h"
 #include "engine/app/app.h"
 #include "engine/scene/game_object.h"
@@ -245,6 +246,7 @@ void MoLaunch::StartLoadSingleGame() {
   maxProcess = kFullCeiling;
   if (sceneCount > 1) return;
   ++sceneCount;
+  ServerAlerts::Get(mApp).GoOffline();
   SceneMgr::LoadSceneAsync(mApp, kSingleSceneName, engine::LoadSceneMode::Additive,
                            [this](const std::string& name) { OnSingleLoaded(name); });
 }

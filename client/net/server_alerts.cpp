@@ -5,17 +5,17 @@
 ServerAlerts& ServerAlerts::Get(engine::App& app) { return app.Get<ServerAlerts>(); }
 
 void ServerAlerts::NetWorkError() const {
-  if (mOpeners.netWorkError) mOpeners.netWorkError();
+  if (!mOffline && mOpeners.netWorkError) mOpeners.netWorkError();
 }
 
 void ServerAlerts::LoginExpired() const {
-  if (mOpeners.loginExpired) mOpeners.loginExpired();
+  if (!mOffline && mOpeners.loginExpired) mOpeners.loginExpired();
 }
 
 void ServerAlerts::ServerMaintenance() const {
-  if (mOpeners.serverMaintenance) mOpeners.serverMaintenance();
+  if (!mOffline && mOpeners.serverMaintenance) mOpeners.serverMaintenance();
 }
 
 void ServerAlerts::VersionUpdate(std::string url) const {
-  if (mOpeners.versionUpdate) mOpeners.versionUpdate(std::move(url));
+  if (!mOffline && mOpeners.versionUpdate) mOpeners.versionUpdate(std::move(url));
 }

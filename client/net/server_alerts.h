@@ -27,6 +27,10 @@ class ServerAlerts final : public engine::Service {
 
   void SetOpeners(Openers openers) { mOpeners = std::move(openers); }
 
+  /// The player chose the single mode, which needs no server: a login still
+  /// running in the background must not cover it with a server's alert.
+  void GoOffline() { mOffline = true; }
+
   void NetWorkError() const;
   void LoginExpired() const;
   void ServerMaintenance() const;
@@ -34,4 +38,5 @@ class ServerAlerts final : public engine::Service {
 
  private:
   Openers mOpeners;
+  bool mOffline = false;
 };

@@ -17,6 +17,7 @@
 #include "client/net/login_manager.h"
 #include "client/net/net_bridge.h"
 #include "client/net/player_data_server.h"
+#include "client/net/server_alerts.h"
 #include "client/sdk/ad_panel.h"
 #include "client/slots/big_win_panel.h"
 #include "engine/storage/file_writer.h"
@@ -388,6 +389,27 @@ TEST_F(MoLaunchTest, TheLaunchScreensPlayOfflineButtonEntersTheSingleModeWhileTh
   app.AdvanceFrames(3);
   EXPECT_FALSE(BoardLoaded());
   EXPECT_FALSE(Driver().IsEntered());
+}
+
+TEST_F(MoLaunchTest, OnceThePlayerWentOfflineTheLoginsAlertsCoverNothing) {
+  app.Scenes().Register(MoLaunch::kSingleSceneName, [](engine::App& a, engine::Scene&) { a.CreateObject("SingleRoot"); });
+  ScriptServer(/*holdConfigs=*/true);
+  Launch();
+  app.AdvanceFrames(3);
+  int opened = 0;
+  auto count = [&opened] { ++opened; };
+  ServerAlerts::Get(app).SetOpeners({count, count, count, [&opened](std::string) { ++opened; }});
+  ServerAlerts::Get(app).NetWorkError();
+  EXPECT_EQ(opened, 1) << "before the choice a lost connection is shown";
+  app.Scenes().Find(LaunchScreen::kOfflineButtonName)->GetComponent<engine::Button>()->HandleClick();
+  app.AdvanceFrames(3);
+  ASSERT_NE(app.Scenes().Find("SingleRoot"), nullptr);
+  // The login still runs in the background; whatever it meets, the single mode plays on.
+  ServerAlerts::Get(app).NetWorkError();
+  ServerAlerts::Get(app).LoginExpired();
+  ServerAlerts::Get(app).ServerMaintenance();
+  ServerAlerts::Get(app).VersionUpdate("https://example.invalid/update");
+  EXPECT_EQ(opened, 1);
 }
 
 // --- Native attribution -----------------------------------------------------------------
