@@ -12,6 +12,7 @@
 #include "client/framework/g_event_id.h"
 #include "client/framework/game_tools_ui.h"
 #include "client/i18n/language_manager.h"
+#include "client/i18n/local_tool.h"
 #include "client/framework/panel_mgr.h"
 #include "client/framework/panel_kit.h"
 #include "client/net/player_data_server.h"
@@ -34,6 +35,7 @@ constexpr const char* kCanvasName = "DialCanvas";
 constexpr int kCanvasOrder = 500;
 constexpr float kRingRadius = 250;   // the prize labels sit this far out
 constexpr float kMultiRadius = 120;  // and the multipliers this far
+constexpr float kSpinCaptionSize = 34;  // "Spin  🪙 4,000" and "FREE" fit their buttons in every language
 
 // The prize icons by ItemType (Null, Dollar, Token, Ball, Fruit).
 const char* IconOf(ItemType type) {
@@ -62,7 +64,8 @@ class DialPanelBuilder {
     DialPanel& panel = root.AddComponent<DialPanel>();
     auto self = &panel;
 
-    Label(root, "Title", "Lucky Wheel", {0, 560}, 52, {600, 80}, Color::Hex(0xFFE066));
+    engine::Text& title = Label(root, "Title", "", {0, 560}, 52, {600, 80}, Color::Hex(0xFFE066));
+    LocalTool::ForText(title, "string_wheel_title");
     panel.coinLabel = &Label(root, "Coins", "", {-150, 470}, 34, {280, 60}, Color::Hex(0xFFE066));
     panel.dollarLabel = &Label(root, "Dollars", "", {150, 470}, 34, {280, 60}, Color::Hex(0x69F0AE));
     panel.btnClose = &panel_kit::Button(root, "BtnClose", "X", {305, 575}, {70, 70}, Color::Hex(0xC0392B),
@@ -83,24 +86,29 @@ class DialPanelBuilder {
     Box(root, "Pointer", {0, 395}, {40, 60}, Color::Hex(0xE53935), 8);
     panel.hitArrow = &Box(root, "HitArrow", {0, 60 + kRingRadius}, {120, 80}, Color::Hex(0xFFFFFF, 0.25f), 20);
 
-    panel.btnToken = &panel_kit::Button(root, "BtnToken", "Spin  🪙 4,000", {-160, -390}, {300, 110},
-                                        Color::Hex(0x27AE60), [self] { self->OnToken(); });
+    panel.btnToken = &panel_kit::Button(root, "BtnToken", "", {-160, -390}, {300, 110}, Color::Hex(0x27AE60),
+                                        [self] { self->OnToken(); });
+    LocalTool::ForText(panel_kit::ButtonText(*panel.btnToken), "string_wheel_spin");
+    panel_kit::ButtonText(*panel.btnToken).SetFontSize(kSpinCaptionSize);
     panel.btnAd = &panel_kit::Button(root, "BtnAd", "", {160, -390}, {300, 110}, Color::Hex(0x8E24AA),
                                      [self] { self->OnAd(); });
     panel.freeTimesLabel = &panel_kit::ButtonText(*panel.btnAd);
+    panel.freeTimesLabel->SetFontSize(kSpinCaptionSize);
     panel.videoIcon = &Label(panel.btnAd->Object(), "VideoIcon", "▶", {-110, 0}, 40, {60, 60}).Object();
-    panel.refreshTimeLable = &Label(root, "RefreshTime", "", {0, -490}, 28, {640, 50}, Color::Hex(0xE8ECF4));
+    panel.refreshTimeLable = &Label(root, "RefreshTime", "", {0, -500}, 28, {640, 72}, Color::Hex(0xE8ECF4), true);
 
     engine::GameObject& prize = panel_kit::Backdrop(canvas, "DialRewardPanel");
     prize.SetActive(false);
     auto& rewardPanel = prize.AddComponent<DialRewardPanel>();
     auto panelOf = &rewardPanel;
     Box(prize, "Card", {0, 0}, {520, 520}, Color::Hex(0x1B1F3A), 30);
-    Label(prize, "Title", "You won", {0, 180}, 44, {480, 70}, Color::Hex(0xFFE066));
+    engine::Text& prizeTitle = Label(prize, "Title", "", {0, 180}, 44, {480, 70}, Color::Hex(0xFFE066));
+    LocalTool::ForText(prizeTitle, "string_you_won");
     rewardPanel.icon = &Label(prize, "Icon", "", {0, 60}, 90, {200, 120});
     rewardPanel.amount = &Label(prize, "Amount", "", {0, -50}, 56, {480, 80}, Color::Hex(0xFFE066));
     const auto hide = [panelOf] { PanelMgr::HidePanel(*panelOf); };
-    rewardPanel.btnGet = &panel_kit::Button(prize, "BtnGet", "Collect", {0, -170}, {260, 90}, Color::Hex(0x27AE60), hide);
+    rewardPanel.btnGet = &panel_kit::Button(prize, "BtnGet", "", {0, -170}, {260, 90}, Color::Hex(0x27AE60), hide);
+    LocalTool::ForText(panel_kit::ButtonText(*rewardPanel.btnGet), "string_collect");
     rewardPanel.btnClose = &panel_kit::Button(prize, "BtnClose", "X", {225, 225}, {60, 60}, Color::Hex(0xC0392B), hide);
     panel.mRewardPanel = &rewardPanel;
     return panel;
@@ -188,12 +196,12 @@ void DialPanel::RefreshCounters() {
   const int most = stateMachine ? stateMachine->GetSpanMax() : 0;
   if (free > 0) {
     videoIcon->SetActive(false);
-    freeTimesLabel->SetText("FREE");
+    freeTimesLabel->SetText(LanguageManager::Text(GetApp(), "string_free"));
     return;
   }
   videoIcon->SetActive(true);
   freeTimesLabel->SetText(std::to_string(video) + "/" + std::to_string(most));
-  if (video <= 0) refreshTimeLable->SetText(kNoChance);
+  if (video <= 0) refreshTimeLable->SetText(LanguageManager::Text(GetApp(), kNoChanceKey));
 }
 
 void DialPanel::RefreshBalances() {
@@ -212,7 +220,7 @@ std::optional<DialReward> DialPanel::RewardOf(std::optional<int> order) const {
 void DialPanel::OnToken() {
   engine::App& app = GetApp();
   if (PlayerCurrency::GetCoin(app) < kSpinTokens) {
-    GameTools::ShowTips(app, kNoTokens);
+    GameTools::ShowTips(app, LanguageManager::Text(app, kNoTokensKey));
     return;
   }
   if (isPlaying || !stateMachine) return;
@@ -227,7 +235,7 @@ void DialPanel::OnAd() {
   if (!stateMachine) return;
   const int free = stateMachine->GetDailyFreeTimes();
   if (stateMachine->GetDailyAdSpanTimes() <= 0 && free <= 0) {
-    GameTools::ShowTips(app, kNoChance);
+    GameTools::ShowTips(app, LanguageManager::Text(app, kNoChanceKey));
     return;
   }
   if (isPlaying) return;

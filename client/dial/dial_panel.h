@@ -37,8 +37,9 @@ class DialPanel : public PanelBase {
   static constexpr int kSegments = 24;
   static constexpr int kSegmentDegrees = 15;
   static constexpr float kSpinTokens = 4000;
-  static constexpr const char* kNoTokens = "No more token available";
-  static constexpr const char* kNoChance = "No more free chance, come back tomorrow";
+  /// The tips' keys: too few tokens for a spin, no spin of any kind left today.
+  static constexpr const char* kNoTokensKey = "string_wheel_no_tokens";
+  static constexpr const char* kNoChanceKey = "string_wheel_no_chance";
 
   static DialPanel& Open(engine::App& app);
   static DialPanel* Find(engine::App& app);

@@ -1,6 +1,8 @@
 #include "client/lotto/lotto_manager.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +17,7 @@
 #include "client/framework/panel_mgr.h"
 #include "client/framework/time_util.h"
 #include "client/i18n/language_manager.h"
+#include "client/i18n/local_tool.h"
 #include "client/lotto/lotto_side_panels.h"
 #include "client/framework/panel_kit.h"
 #include "client/net/api_manager.h"
@@ -48,6 +51,22 @@ std::int64_t ServerNow(engine::App& app) {
 
 bool Has(const std::vector<int>& v, int n) { return std::find(v.begin(), v.end(), n) != v.end(); }
 
+/// A label showing the text of `key` in the player's language.
+engine::Text& KeyLabel(engine::GameObject& parent, std::string name, std::string key, engine::Vec2 centre, float size,
+                       engine::Vec2 box, Color color, bool wrap = false) {
+  engine::Text& label = panel_kit::Label(parent, std::move(name), "", centre, size, box, color, wrap);
+  LocalTool::ForText(label, std::move(key));
+  return label;
+}
+
+/// A button whose label shows the text of `key` in the player's language.
+engine::Button& KeyButton(engine::GameObject& parent, std::string name, std::string key, engine::Vec2 centre,
+                          engine::Vec2 size, Color color, std::function<void()> onClick) {
+  engine::Button& button = panel_kit::Button(parent, std::move(name), "", centre, size, color, std::move(onClick));
+  LocalTool::ForText(panel_kit::ButtonText(button), std::move(key));
+  return button;
+}
+
 }  // namespace
 
 // --- Building -----------------------------------------------------------------
@@ -65,10 +84,12 @@ class LottoPanelBuilder {
     auto self = &panel;
 
     Box(root, "Card", {0, 0}, {700, 1240}, Color::Hex(0x1B1F3A), 30);
-    Label(root, "Title", "Daily Lotto", {0, 580}, 48, {600, 70}, Color::Hex(0xFFE066));
+    // The title between the history and rules buttons, clear of both in every language.
+    KeyLabel(root, "Title", "lotto_title", {-35, 580}, 40, {320, 70}, Color::Hex(0xFFE066));
     Button(root, "BtnClose", "X", {305, 585}, {70, 70}, Color::Hex(0xC0392B), [self] { self->OnClose(); });
-    Button(root, "BtnHistory", "History", {-255, 585}, {150, 60}, Color::Hex(0x3949AB), [self] { self->OnHistory(); });
-    Button(root, "BtnRules", "Rules", {185, 585}, {150, 60}, Color::Hex(0x3949AB), [self] { self->OnRules(); });
+    KeyButton(root, "BtnHistory", "string_history", {-265, 585}, {130, 60}, Color::Hex(0x3949AB),
+              [self] { self->OnHistory(); });
+    KeyButton(root, "BtnRules", "lotto_rules", {195, 585}, {130, 60}, Color::Hex(0x3949AB), [self] { self->OnRules(); });
 
     // The six ticket places.
     for (int k = 0; k < 6; ++k) {
@@ -106,13 +127,15 @@ class LottoPanelBuilder {
 
     // Waiting for the draw.
     panel.mWaitArea = &root.CreateChild("WaitArea");
-    Label(*panel.mWaitArea, "WaitTitle", "Next draw in", {0, 200}, 40, {600, 60}, Color::Hex(0xE8ECF4));
-    panel.mTimeLabel = &Label(*panel.mWaitArea, "Time", "", {0, 110}, 64, {600, 90}, Color::Hex(0xFFE066));
+    KeyLabel(*panel.mWaitArea, "WaitTitle", "lotto_next_draw", {0, 200}, 40, {600, 60}, Color::Hex(0xE8ECF4));
+    // Two lines' room: after the draw time it tells that the result is being shown.
+    panel.mTimeLabel = &Label(*panel.mWaitArea, "Time", "", {0, 100}, 48, {600, 120}, Color::Hex(0xFFE066), true);
 
     // The draw: the result balls, the titles and the prize panels.
     panel.mDrawArea = &root.CreateChild("DrawArea");
-    panel.mNormalTitle = &Label(*panel.mDrawArea, "NormalTitle", "Today's draw", {0, 330}, 40, {600, 60},
-                                Color::Hex(0xE8ECF4)).Object();
+    panel.mNormalTitle =
+        &KeyLabel(*panel.mDrawArea, "NormalTitle", "lotto_todays_draw", {0, 330}, 40, {600, 60}, Color::Hex(0xE8ECF4))
+             .Object();
     for (int i = 0; i < 6; ++i) {
       engine::GameObject& ball = Box(*panel.mDrawArea, "Ball" + std::to_string(i), {-250.0f + 100.0f * i, 230},
                                      {84, 84}, Color::Hex(kItemColors[1]), 42);
@@ -122,15 +145,15 @@ class LottoPanelBuilder {
     panel.mNormalPanel = &panel.mDrawArea->CreateChild("NormalPanel");
     panel.mTokenLabel = &Label(*panel.mNormalPanel, "TokenLabel", "", {0, -260}, 34, {600, 60}, Color::Hex(0xFFE066));
     panel.mHitPanel = &panel.mDrawArea->CreateChild("HitPanel");
-    Label(*panel.mHitPanel, "HitTitle", "You won!", {0, 100}, 56, {600, 80}, Color::Hex(0x69F0AE));
+    KeyLabel(*panel.mHitPanel, "HitTitle", "string_you_won", {0, 100}, 56, {600, 80}, Color::Hex(0x69F0AE));
     panel.mPrizeLabel = &Label(*panel.mHitPanel, "Prize", "", {0, -20}, 52, {600, 160}, Color::Hex(0xFFE066));
     panel.mPrizeLabel->SetWrap(true);
     panel.mNoHitPanel = &panel.mDrawArea->CreateChild("NoHitPanel");
-    Label(*panel.mNoHitPanel, "NoHitTitle", "No match this time", {0, 100}, 44, {600, 70}, Color::Hex(0xE8ECF4));
+    KeyLabel(*panel.mNoHitPanel, "NoHitTitle", "lotto_no_match", {0, 100}, 44, {600, 70}, Color::Hex(0xE8ECF4));
     panel.mBtnPlayAgain = &Button(*panel.mNoHitPanel, "BtnPlayAgain", "", {0, -40}, {360, 100},
                                   Color::Hex(0x8E24AA), [self] { self->OnPlayAgain(); });
-    Button(*panel.mDrawArea, "BtnNotNow", "Not now", {0, -420}, {240, 70}, Color::Hex(0x3A3F63),
-           [self] { self->OnNotNow(); });
+    KeyButton(*panel.mDrawArea, "BtnNotNow", "lotto_not_now", {0, -420}, {240, 70}, Color::Hex(0x3A3F63),
+              [self] { self->OnNotNow(); });
 
     panel.mBtnNext = &Button(root, "BtnNext", "", {0, -530}, {420, 100}, Color::Hex(0x27AE60), [self] { self->OnNext(); });
     panel.mVideoMark = &Label(panel.mBtnNext->Object(), "VideoMark", "▶", {170, 0}, 40, {60, 60}).Object();
@@ -147,12 +170,12 @@ class LottoPanelBuilder {
     auto& panel = root.AddComponent<LottoHistoryPanel>();
     auto self = &panel;
     panel_kit::Box(root, "Card", {0, 0}, {660, 1100}, Color::Hex(0x1B1F3A), 30);
-    panel_kit::Label(root, "Title", "Past draws", {0, 490}, 44, {600, 70}, Color::Hex(0xFFE066));
+    KeyLabel(root, "Title", "lotto_past_draws", {0, 490}, 44, {600, 70}, Color::Hex(0xFFE066));
     panel.list = &root.CreateChild("List");
-    panel.btnMore = &panel_kit::Button(root, "BtnMore", "More ▶", {-140, -480}, {240, 80}, Color::Hex(0x8E24AA),
-                                       [self] { self->OnMore(); });
-    panel.btnClose = &panel_kit::Button(root, "BtnClose", "Close", {140, -480}, {240, 80}, Color::Hex(0x3A3F63),
-                                        [self] { self->OnClose(); });
+    panel.btnMore = &KeyButton(root, "BtnMore", "lotto_more", {-140, -480}, {240, 80}, Color::Hex(0x8E24AA),
+                               [self] { self->OnMore(); });
+    panel.btnClose = &KeyButton(root, "BtnClose", "string_close", {140, -480}, {240, 80}, Color::Hex(0x3A3F63),
+                                [self] { self->OnClose(); });
     return panel;
   }
 
@@ -162,17 +185,11 @@ class LottoPanelBuilder {
     auto& panel = root.AddComponent<LottoRulePanel>();
     auto self = &panel;
     panel_kit::Box(root, "Card", {0, 0}, {640, 900}, Color::Hex(0x1B1F3A), 30);
-    panel_kit::Label(root, "Title", "How to play", {0, 380}, 44, {560, 70}, Color::Hex(0xFFE066));
-    engine::Text& text = panel_kit::Label(
-        root, "Text",
-        "Pick five numbers from 0 to 59 and a lucky number from 0 to 29, once a day. "
-        "At the draw time five numbers and a lucky number are drawn; every number you hit wins. "
-        "No hit? Watch a video for a second chance.",
-        {0, 60}, 30, {560, 520}, Color::Hex(0xE8ECF4));
-    text.SetWrap(true);
+    KeyLabel(root, "Title", "lotto_how_to_play", {0, 380}, 44, {560, 70}, Color::Hex(0xFFE066));
+    KeyLabel(root, "Text", "lotto_rules_text", {0, 60}, 30, {560, 520}, Color::Hex(0xE8ECF4), /*wrap=*/true);
     const auto close = [self] { PanelMgr::HidePanel(*self); };
     panel.btnClose = &panel_kit::Button(root, "BtnClose", "X", {280, 410}, {70, 70}, Color::Hex(0xC0392B), close);
-    panel.btnOk = &panel_kit::Button(root, "BtnOk", "OK", {0, -360}, {240, 80}, Color::Hex(0x27AE60), close);
+    panel.btnOk = &KeyButton(root, "BtnOk", "string_ok", {0, -360}, {240, 80}, Color::Hex(0x27AE60), close);
     return panel;
   }
 };
@@ -214,7 +231,7 @@ void LottoManager::OnRefreshState() {
 void LottoManager::OnRefreshTime() {
   if (mstate != LottoStatus::WaitOpen) return;
   const std::int64_t left = data.info.current.end_timestamp - ServerNow(GetApp());
-  mTimeLabel->SetText(left > 0 ? TimeUtil::GetDateStrByTimeDt(left) : "Showing draw result.");
+  mTimeLabel->SetText(left > 0 ? TimeUtil::GetDateStrByTimeDt(left) : Tr("lotto_showing_result"));
 }
 
 void LottoManager::ReadRecord() {
@@ -266,7 +283,7 @@ void LottoManager::SetState(LottoStatus state) {
       mNoHitPanel->SetActive(false);
       for (int i = 0; i < 6; ++i) mBalls[static_cast<std::size_t>(i)]->Object().SetActive(false);
       ShowTicket(data.info.result.choose);
-      next.SetText("Opening");
+      next.SetText(Tr("lotto_opening"));
       StopAllRoutines();
       StartRoutine(ShowDraw(data.info.result.result, data.info.result.choose));
       break;
@@ -411,7 +428,7 @@ void LottoManager::QuickPickLucky() {
 void LottoManager::Submit() {
   engine::App& app = GetApp();
   if (!lotto_rules::DrawOpen(mstate, data.info.current.end_timestamp, ServerNow(app))) {
-    GameTools::ShowTips(app, "Showing draw result.");
+    GameTools::ShowTips(app, Tr("lotto_showing_result"));
     return;
   }
   const LottoNumData ticket = mTicket.ToNumData();
@@ -433,7 +450,7 @@ void LottoManager::Submit() {
 void LottoManager::Repick() {
   engine::App& app = GetApp();
   if (!lotto_rules::DrawOpen(mstate, data.info.current.end_timestamp, ServerNow(app))) {
-    GameTools::ShowTips(app, "Showing draw result.");
+    GameTools::ShowTips(app, Tr("lotto_showing_result"));
     return;
   }
   AdManager::Get(app).ShowRewardVideo(AdType::LottoRepick, EventCallback<>(this, &LottoManager::OnRepickVideo));
@@ -521,7 +538,7 @@ void LottoManager::ShowNoPrize() {
   mHitPanel->SetActive(false);
   mNoHitPanel->SetActive(true);
   const bool newGroup = ServerABTestData::Of(GetApp()).IsGroup(ABTestType::Lotto_AD, "B");
-  panel_kit::ButtonText(*mBtnPlayAgain).SetText(newGroup ? "Repick" : "Extra Number");
+  panel_kit::ButtonText(*mBtnPlayAgain).SetText(Tr(newGroup ? "lotto_repick" : "lotto_extra_number"));
   mTokenLabel->SetText(lotto_rules::ReplaceMark(Tr("lotto_auto_cur"), "0"));
 }
 

@@ -160,7 +160,7 @@ TEST_F(DialPanelTest, TheFreeSpinGoesFirstThenVideosUpToTheDaysCount) {
   Spin();
   EXPECT_EQ(Machine().GetDailyAdSpanTimes(), 0);
   EXPECT_EQ(panel.FreeTimesText(), "0/3");
-  EXPECT_EQ(panel.RefreshTimeText(), DialPanel::kNoChance);
+  EXPECT_EQ(panel.RefreshTimeText(), "No more free chance, come back tomorrow");
   EXPECT_EQ(Changes(), "pb,e3,pb,e3");
 
   panel.OnAd();  // the day's spins are gone

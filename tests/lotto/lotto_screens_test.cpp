@@ -1,8 +1,9 @@
 // The lotto and the wheel in a real window under Xvfb (software renderer,
 // scripted server): the lotto panel with a ticket, the draw being shown, and
-// the wheel at rest on a prize. Each picture is checked where the panel
-// draws what matters, and kept as lotto_ticket.png, lotto_draw.png and
-// wheel_prize.png in the artifact folder.
+// the wheel at rest on a prize, and the lotto and its rules in Japanese. Each
+// picture is checked where the panel draws what matters, and kept as
+// lotto_ticket.png, lotto_draw.png, wheel_prize.png, lotto_ja.png and
+// lotto_rules_ja.png in the artifact folder.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,13 +16,16 @@
 #include "client/data/player_data.h"
 #include "client/dial/dial_panel.h"
 #include "client/framework/panel_mgr.h"
+#include "client/i18n/language_manager.h"
 #include "client/lotto/lotto_manager.h"
+#include "client/lotto/lotto_side_panels.h"
 #include "client/net/net_clock.h"
 #include "client/net/player_data_server.h"
 #include "engine/app/app.h"
 #include "engine/http/fake_http_client.h"
 #include "engine/http/http_service.h"
 #include "engine/render/render_service.h"
+#include "tests/e2e/screen_checks.h"
 #include "tests/e2e/screens_shot.h"
 #include "tests/lotto/lotto_fixture.h"
 #include "tests/support/real_window.h"
@@ -106,6 +110,49 @@ TEST_F(FeatureScreens, TheLottoPanelWithATicketAndTheDrawShown) {
   EXPECT_TRUE(draw.At(At({-150 + 30, 230})).Near(Rgb::Hex(0xFFB300), 30)) << "ball 2 missed: " << draw.At(At({-120, 230}));
   EXPECT_TRUE(draw.At(At({50 + 30, 230})).Near(Rgb::Hex(0x1B1F3A), 10)) << "ball 4 not out yet: " << draw.At(At({80, 230}));
 
+}
+
+TEST_F(FeatureScreens, TheLottoAndItsRulesInJapanese) {
+  LogIn(lottotest::Record(nettest::kClockStart + 3600, lottotest::NoGroup(), lottotest::NoGroup(),
+                          lottotest::NoGroup(), lottotest::Reward(2, 0, 0)));
+  LanguageManager::Apply(*app, Language::JP);
+  LottoManager& panel = LottoManager::Open(*app);
+  app->Advance(0.7);
+  ASSERT_EQ(panel.State(), LottoStatus::SelectS1);
+  screens::ScreenChecks checks(*app);
+  const auto text = [](engine::GameObject& root, const char* name, const char* child = nullptr) {
+    engine::GameObject* object = root.FindInDescendants(name);
+    if (object && child) object = object->FindInDescendants(child);
+    return object ? object->GetComponent<engine::Text>() : nullptr;
+  };
+  const Shot shot = checks.Photograph("lotto_ja.png");
+  // The title, the two top buttons and the quick pick, each drawn and in Japanese.
+  const std::pair<const engine::Text*, const char*> labels[] = {
+      {text(panel.Object(), "Title"), "lotto_title"},
+      {text(panel.Object(), "BtnHistory", "Text"), "string_history"},
+      {text(panel.Object(), "BtnRules", "Text"), "lotto_rules"},
+      {text(panel.Object(), "BtnNext", "Text"), "lotto_quick_pick"}};
+  for (auto [label, key] : labels) {
+    ASSERT_NE(label, nullptr) << key;
+    EXPECT_EQ(label->GetText(), LanguageManager::Text(*app, key));
+    EXPECT_EQ(label->GetText(), LanguageManager::Instance(*app)->Table()->Find(key)->Text(Language::JP));
+    checks.ExpectDrawn(shot, label, 15);
+  }
+  EXPECT_EQ(text(panel.Object(), "Title")->GetText(), "デイリーロト");
+  // The main grid's cells in the plain cell blue.
+  EXPECT_TRUE(shot.At(At({LottoManager::kMainGridOrigin.x + 30, LottoManager::kMainGridOrigin.y}))
+                  .Near(Rgb::Hex(0x2E3466), 30));
+
+  panel.OnRules();
+  app->Advance(0.7);
+  engine::GameObject* rules = &panel.Rules().Object();
+  const Shot rulesShot = checks.Photograph("lotto_rules_ja.png");
+  const engine::Text* rulesText = text(*rules, "Text");
+  ASSERT_NE(rulesText, nullptr);
+  EXPECT_EQ(rulesText->GetText(), LanguageManager::Text(*app, "lotto_rules_text"));
+  checks.ExpectDrawn(rulesShot, rulesText, 200);
+  checks.ExpectDrawn(rulesShot, text(*rules, "Title"), 15);
+  checks.ExpectDrawn(rulesShot, text(*rules, "BtnOk", "Text"), 10);
 }
 
 TEST_F(FeatureScreens, TheWheelAtRestOnAPrize) {

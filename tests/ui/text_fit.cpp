@@ -27,8 +27,8 @@ std::vector<std::string> Overflows(engine::App& app, const std::vector<Placement
     style.wrap = p.label->Wrap();
     for (Language language : kAllLanguages) {
       std::string text = item->Text(language);
-      if (std::size_t at = text.find(LanguageManager::kMark); at != std::string::npos)
-        text.replace(at, LanguageManager::kMark.size(), p.value);
+      for (std::string_view mark : {LanguageManager::kMark, std::string_view("%s")})  // the lotto's texts use "%s"
+        if (std::size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), p.value);
       text += p.suffix;
       const engine::Vec2 size = renderer.MeasureText(style, text, style.wrap ? box.w : 0);
       if (size.x > box.w + 0.5f || size.y > box.h + 0.5f)

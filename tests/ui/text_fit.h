@@ -12,7 +12,7 @@ class Text;
 
 namespace uitest {
 
-/// A text shown in `label`'s box: the key's text with "###" replaced by `value`, then `suffix`.
+/// A text shown in `label`'s box: the key's text with "###" (or "%s") replaced by `value`, then `suffix`.
 struct Placement {
   std::string key;
   const engine::Text* label;

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "client/dial/dial_panel.h"
 #include "client/framework/toast.h"
 #include "client/i18n/language_manager.h"
 #include "client/i18n/local_tool.h"
+#include "client/lotto/lotto_manager.h"
 #include "client/net/net_bridge.h"
 #include "client/net/system_panels.h"
 #include "client/redeem/at_pay_panels.h"
@@ -83,6 +85,48 @@ TEST_F(TextFitTest, TipsFitTheToastAndComposedTextsTheirLabels) {
       {"string_tokens_amount", redeem.hub->coinLabel, "19,999,999", ""},
       {"string_resend", redeem.verify->resend, "", "(59s)"},
       {"string_atpay_resend", redeem.atPayVerify->resendLabel, "", "(299s)"}};
+  EXPECT_THAT(Overflows(placements), IsEmpty());
+}
+
+TEST_F(TextFitTest, TheLottoAndTheWheelFitInEveryLanguage) {
+  Enter();
+  engine::GameObject& lotto = LottoManager::Open(app).Object();
+  engine::GameObject& wheel = DialPanel::Open(app).Object();
+  const auto label = [](engine::GameObject& root, const char* path) -> const engine::Text* {
+    engine::GameObject* object = &root;
+    for (std::string rest = path; object && !rest.empty();) {
+      const std::size_t slash = rest.find('/');
+      object = object->FindInDescendants(rest.substr(0, slash));
+      rest = slash == std::string::npos ? "" : rest.substr(slash + 1);
+    }
+    return object ? object->GetComponent<engine::Text>() : nullptr;
+  };
+  // Every label the two areas localize, with their history, rules and prize panels.
+  std::vector<Placement> placements;
+  for (engine::GameObject* canvas : {lotto.Parent(), wheel.Parent()}) {
+    std::vector<Placement> keyed = uitest::KeyedLabels(*canvas);
+    placements.insert(placements.end(), keyed.begin(), keyed.end());
+  }
+  ASSERT_GE(placements.size(), 16u);
+  // And the texts they set as the draw and the spins go on.
+  const engine::Text* next = label(lotto, "BtnNext/Text");
+  const engine::Text* secondChance = label(lotto, "BtnPlayAgain/Text");
+  const engine::Text* tokens = label(lotto, "TokenLabel");
+  const engine::Text* toast = ToastLabel();
+  for (const char* key : {"lotto_quick_pick", "lotto_repick", "lotto_opening", "common_play_again", "string_submit"})
+    placements.push_back({key, next, "", ""});
+  placements.insert(placements.end(),
+                    {{"lotto_showing_result", label(lotto, "WaitArea/Time"), "", ""},
+                     {"lotto_repick", secondChance, "", ""},
+                     {"lotto_extra_number", secondChance, "", ""},
+                     {"lotto_auto_cur", tokens, "0", ""},
+                     {"lotto_auto_curs", tokens, "1,250,000", ""},
+                     {"string_free", label(wheel, "BtnAd/Text"), "", ""},
+                     {"string_wheel_no_chance", label(wheel, "RefreshTime"), "", ""},
+                     {"lotto_showing_result", toast, "", ""},
+                     {"lotto_match_failed", toast, "", ""},
+                     {"string_wheel_no_tokens", toast, "", ""},
+                     {"string_wheel_no_chance", toast, "", ""}});
   EXPECT_THAT(Overflows(placements), IsEmpty());
 }
 
