@@ -2,6 +2,7 @@
 
 #include "client/app/game_platform.h"
 #include "client/data/player_data.h"
+#include "client/board/game_res_pool.h"
 #include "client/economy/state_machine.h"
 #include "client/framework/event_center.h"
 #include "client/framework/g_event_id.h"
@@ -23,13 +24,6 @@ constexpr std::string_view kHeaderFormat = "{0}/{1}";
 
 }  // namespace
 
-const std::array<std::string_view, FruitPanel::kKinds>& FruitPanel::Pictures() {
-  static const std::array<std::string_view, kKinds> pictures = {
-      "🍎", "🍐", "🍊", "🍋", "🍌", "🍉", "🍇", "🍓", "🫐", "🍈", "🍒", "🍑", "🥭",
-      "🍍", "🥥", "🥝", "🍅", "🍏", "🥑", "🫒", "🌰", "🥕", "🌽", "🍆", "🍄"};
-  return pictures;
-}
-
 FruitPanel& FruitPanel::Build(engine::GameObject& canvas) {
   ui_kit::Frame frame = ui_kit::PanelFrame(canvas, "FruitPanel", "string_fruit_title", {660, 1040}, false);
   FruitPanel& panel = frame.root.AddComponent<FruitPanel>();
@@ -50,7 +44,7 @@ void FruitPanel::BuildSlots(engine::GameObject& card, std::array<engine::GameObj
                                       {-240.0f + static_cast<float>(i % 5) * 120, 240.0f - static_cast<float>(i / 5) * 120},
                                       {108, 108}, ui_kit::kCardLine, 22);
     slot.SetRaycastTarget(false);
-    ui_kit::Label(slot.Object(), kPictureName, std::string(Pictures()[static_cast<std::size_t>(i)]), {0, 8},
+    ui_kit::Label(slot.Object(), kPictureName, GameResPool::FruitEmoji(i + 1), {0, 8},
                   {80, 80}, 60);
     ui_kit::Label(slot.Object(), kCountName, "", {30, -38}, {60, 28}, 22, ui_kit::kMutedInk);
     slots[static_cast<std::size_t>(i)] = &slot.Object();

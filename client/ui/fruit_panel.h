@@ -18,8 +18,6 @@ class Text;
 class FruitPanel : public PanelBase {
  public:
   static constexpr int kKinds = 25;
-  /// The pictures of the fruit kinds, in fruit order.
-  static const std::array<std::string_view, kKinds>& Pictures();
 
   std::array<engine::GameObject*, kKinds> slots{};  ///< the grid's children
   engine::Text* header = nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/app/game_device_info.h"
+#include "client/board/game_res_pool.h"
 #include "client/data/data_manager.h"
 #include "client/framework/event_center.h"
 #include "client/framework/g_event_id.h"
@@ -335,6 +336,18 @@ TEST_F(MPanelsTest, TheFruitPanelShowsTheStoresCountsAndFollowsThem) {
   EXPECT_EQ(Toast(), "The required fruit is not enough");
   app.Advance(0.2);
   EXPECT_EQ(Toast(), "") << "the toast stays 2 s";
+}
+
+// A fruit looks the same on the pass that pays it, in the collection and in a skin's price.
+TEST_F(MPanelsTest, AFruitHasOnePictureOnThePassesTheCollectionAndThePrices) {
+  for (int id : {1, 2, 11, 17, 25}) {
+    engine::GameObject* picture = Panels().fruit->slots[static_cast<std::size_t>(id - 1)]->FindChild("Picture");
+    EXPECT_EQ(picture->GetComponent<engine::Text>()->GetText(), GameResPool::FruitEmoji(id)) << id;
+  }
+  MShopPanel& shop = *Panels().shop;
+  Open(shop);
+  shop.Select(1);
+  EXPECT_EQ(shop.priceFruit->GetText(), GameResPool::FruitEmoji(MPictures::kBallSkins[0].fruitIndex));
 }
 
 class MRankTest : public MPanelsTest {

@@ -1,5 +1,6 @@
 #include "client/single/panels/m_shop_panel.h"
 
+#include "client/board/game_res_pool.h"
 #include "client/framework/event_center.h"
 #include "client/framework/g_event_id.h"
 #include "client/framework/game_tools_ui.h"
@@ -7,7 +8,6 @@
 #include "client/i18n/language_listener.h"
 #include "client/i18n/language_manager.h"
 #include "client/single/m_game_data.h"
-#include "client/ui/fruit_panel.h"
 #include "client/ui/ui_kit.h"
 #include "engine/app/app.h"
 #include "engine/scene/game_object.h"
@@ -22,10 +22,6 @@ constexpr float kTileSize = 140;
 constexpr engine::Color kSelectedTile = engine::Color::Hex(0xCFE0FA);
 
 engine::Vec2 TileCentre(int i) { return {-200.0f + static_cast<float>(i % 3) * 200, 250.0f - static_cast<float>(i / 3) * 215}; }
-
-std::string FruitPicture(int fruitIndex) {
-  return std::string(FruitPanel::Pictures()[static_cast<std::size_t>(fruitIndex - 1)]);
-}
 
 }  // namespace
 
@@ -90,7 +86,7 @@ void MShopPanel::Select(int k) {
   price->SetActive(locked);
   buyBtn->SetActive(locked);
   applyBtn->SetActive(!locked);
-  priceFruit->SetText(FruitPicture(skin.fruitIndex));
+  priceFruit->SetText(GameResPool::FruitEmoji(skin.fruitIndex));
   priceLabel->SetText(std::to_string(MGameData::GetFruit(app, skin.fruitIndex)) + "/" + std::to_string(skin.fruitCount));
 }
 
