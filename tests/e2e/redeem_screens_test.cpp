@@ -27,6 +27,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "tests/e2e/screens_shot.h"
+#include "tests/e2e/window_game_test.h"
 #include "tests/net/net_fixture.h"
 #include "tests/support/real_window.h"
 #include "tests/support/temp_folder.h"
@@ -43,26 +44,8 @@ Json Item(const char* id, const char* name, const char* inType, const char* inAm
           {"currency", "USD"}, {"exchange_all", "0"},   {"icon", icon}};
 }
 
-class RedeemScreens : public testing::Test {
+class RedeemScreens : public WindowGameTest {
  protected:
-  void SetUp() override {
-    if (!pegtest::UseRealWindow()) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
-    engine::AppOptions options = folder.AppOptions(/*seed=*/11);
-    options.headless = false;
-    app = std::make_unique<engine::App>(options);
-    fake = &app->Get<engine::HttpService>().SetBackend(std::make_unique<engine::FakeHttpClient>());
-    ClientSettings settings = nettest::TestSettings();
-    PlayerData::Setup(*app, {settings.SaveSecretOf(), [] { return 20260101; }});
-    GameConfig::Apply(*app, settings);
-    NetClock::Of(*app).SetSource([this] { return nettest::kClockStart + std::llround(app->Time().RealTime()); });
-    grabber = std::make_unique<screens::FrameGrabber>(*app);
-  }
-
-  engine::FakeHttpClient::Rule& On(std::string path) {
-    return fake->OnMatch(
-        [path = std::move(path)](const engine::HttpRequest& r) { return nettest::PathOf(r.url) == path; });
-  }
-
   /// Logs in through the real launch and enters the board.
   RedeemArea& Enter() {
     On("upgrade/check").Reply(200, nettest::Envelope({{"upgrade", 0}}));
@@ -106,12 +89,7 @@ class RedeemScreens : public testing::Test {
     const int drawn = shot.Count(box, [](Rgb c) { return !c.Near(Rgb{255, 255, 255}, 24); });
     EXPECT_GE(drawn, minPixels) << object.Name() << " is not drawn in " << screens::Describe(box);
   }
-  engine::Vec2 Output() { return app->Get<engine::RenderService>().Backend().OutputSize(); }
 
-  pegtest::TempFolder folder;
-  std::unique_ptr<engine::App> app;
-  engine::FakeHttpClient* fake = nullptr;
-  std::unique_ptr<screens::FrameGrabber> grabber;
 };
 
 TEST_F(RedeemScreens, CatalogueWalletFormCodeEntryAndHistory) {

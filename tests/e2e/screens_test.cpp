@@ -32,6 +32,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "tests/e2e/screens_shot.h"
+#include "tests/e2e/window_game_test.h"
 #include "tests/net/net_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/real_window.h"
@@ -54,29 +55,9 @@ const Rgb kHoleColour = Rgb::Hex(0x05060F);
 const Rgb kHoleRim = Rgb::Hex(0xFFB300);
 const Rgb kPassColour = Rgb::Hex(0x262B52);
 
-/// The App of one run: a real 720×1280 window, the player record in a
-/// temporary folder, the game server scripted.
-class Screens : public testing::Test {
+/// The launch screen and the board of one run, photographed and checked.
+class Screens : public WindowGameTest {
  protected:
-  void SetUp() override {
-    if (!pegtest::UseRealWindow()) GTEST_SKIP() << "no DISPLAY: run under xvfb-run";
-    engine::AppOptions options = folder.AppOptions(/*seed=*/11);
-    options.headless = false;
-    app = std::make_unique<engine::App>(options);
-    fake = &app->Get<engine::HttpService>().SetBackend(std::make_unique<engine::FakeHttpClient>());
-    ClientSettings settings = nettest::TestSettings();
-    PlayerData::Setup(*app, {settings.SaveSecretOf(), [] { return 20260101; }});
-    GameConfig::Apply(*app, settings);
-    NetClock::Of(*app).SetSource([this] { return nettest::kClockStart + std::llround(app->Time().RealTime()); });
-    grabber = std::make_unique<screens::FrameGrabber>(*app);
-  }
-
-  engine::FakeHttpClient::Rule& On(std::string path) {
-    return fake->OnMatch(
-        [path = std::move(path)](const engine::HttpRequest& r) { return nettest::PathOf(r.url) == path; });
-  }
-  engine::RenderService& Render() { return app->Get<engine::RenderService>(); }
-  Vec2 Output() { return Render().Backend().OutputSize(); }
   Vec2 ToScreen(Vec3 world) {
     const Vec3 s = Render().WorldToScreen(world);
     return {s.x, s.y};
@@ -95,10 +76,6 @@ class Screens : public testing::Test {
   void CheckLaunchScreen(const Shot& shot, float circleTurnBefore);
   void CheckBoard(const Shot& shot, int balls);
 
-  pegtest::TempFolder folder;
-  std::unique_ptr<engine::App> app;
-  engine::FakeHttpClient* fake = nullptr;
-  std::unique_ptr<screens::FrameGrabber> grabber;
 };
 
 /// True when `object` lies somewhere below the object named `ancestor`.
